@@ -1,0 +1,60 @@
+# JUCE's modules are compiled once into two static libraries: the modules
+# without a GUI (used by every layer) and the GUI modules (used only by
+# application/ and ui/), so that the lower layers stay testable without a
+# display.
+
+set(PELTO_JUCE_DEFINITIONS
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_XSHM=1
+    JUCE_JACK=0
+    JUCE_ALSA=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+function(pelto_juce_library name)
+    cmake_parse_arguments(ARG "" "" "MODULES;LIBRARIES" ${ARGN})
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE ${ARG_MODULES}
+        PUBLIC ${ARG_LIBRARIES} juce::juce_recommended_config_flags)
+    target_compile_definitions(${name} PUBLIC ${PELTO_JUCE_DEFINITIONS})
+    target_include_directories(${name} INTERFACE
+        $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} INTERFACE
+        $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    set_target_properties(${name} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+pelto_juce_library(pelto_juce_core
+    MODULES juce::juce_core juce::juce_events juce::juce_data_structures
+            juce::juce_audio_basics juce::juce_audio_devices
+    LIBRARIES ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+
+# The GUI modules are compiled here without the modules they stand on, which
+# pelto_juce_core already holds.
+add_library(pelto_juce_gui STATIC
+    "${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+    "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp"
+    "${JUCE_MODULES_DIR}/juce_gui_extra/juce_gui_extra.cpp")
+target_link_libraries(pelto_juce_gui PUBLIC
+    pelto_juce_core
+    juce::pkgconfig_juce_graphics_LINUX_DEPS
+    juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+target_compile_definitions(pelto_juce_gui PUBLIC
+    JUCE_MODULE_AVAILABLE_juce_graphics=1
+    JUCE_MODULE_AVAILABLE_juce_gui_basics=1
+    JUCE_MODULE_AVAILABLE_juce_gui_extra=1)
+set_target_properties(pelto_juce_gui PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
