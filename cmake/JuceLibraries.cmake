@@ -39,6 +39,12 @@ pelto_juce_library(pelto_juce_core
             juce::juce_audio_basics juce::juce_audio_devices
     LIBRARIES ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
 
+# JUCE 7.0.5 copies an empty MemoryBlock with memcpy (nullptr, nullptr, 0):
+# harmless, but UBSan would stop every test that copies an empty slot record.
+if(PELTO_SANITIZE MATCHES "undefined")
+    target_compile_options(pelto_juce_core PRIVATE -fno-sanitize=nonnull-attribute)
+endif()
+
 # The GUI modules are compiled here without the modules they stand on, which
 # pelto_juce_core already holds.
 add_library(pelto_juce_gui STATIC

@@ -39,5 +39,5 @@ function(pelto_layer_tests name)
     gtest_discover_tests(${name}_tests
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "PELTO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+        PROPERTIES ENVIRONMENT "PELTO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output" LABELS "${name}")
 endfunction()

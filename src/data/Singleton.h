@@ -15,6 +15,10 @@ public:
         return instance;
     }
 
+    // The instance if it exists, for code that must not bring it back to
+    // life, such as a destructor that runs during shutdown.
+    static T* getInstanceWithoutCreating() { return instance; }
+
     virtual ~Singleton()
     {
         // A deleted instance must never be handed out again.

@@ -1,0 +1,3 @@
+#include "application/peltoLibrarianApplication.h"
+
+START_JUCE_APPLICATION (peltoLibrarianApplication)

@@ -1,0 +1,60 @@
+#include "application/peltoLibrarianApplication.h"
+
+#include "application/ApplicationQuit.h"
+#include "application/CommandLineProcessor.h"
+#include "application/FileDiscardChecker.h"
+#include "application/StartupSteps.h"
+#include "midi/MidiDeviceManager.h"
+#include "ui/MainAppWindow.h"
+#include "ui/MainWindowManager.h"
+
+peltoLibrarianApplication::peltoLibrarianApplication() = default;
+
+peltoLibrarianApplication::~peltoLibrarianApplication() = default;
+
+const juce::String peltoLibrarianApplication::getApplicationName()
+{
+    return "Vorami Pelto digital Vazuzeded";
+}
+
+const juce::String peltoLibrarianApplication::getApplicationVersion()
+{
+    return "1.0.0";
+}
+
+bool peltoLibrarianApplication::moreThanOneInstanceAllowed()
+{
+    return false;
+}
+
+void peltoLibrarianApplication::initialise (const juce::String& commandLine)
+{
+    zarnet_application::detectLanguage();
+    zarnet_application::setUpDefaultTypeface();
+    zarnet_application::runStartupSteps();
+
+    zarnet_ui::MainWindowManager::getInstance()->openMainWindow();
+    zarnet_application::CommandLineProcessor().process (commandLine);
+    startupProcess.start();
+}
+
+void peltoLibrarianApplication::shutdown()
+{
+    zarnet_ui::MainWindowManager::getInstance()->closeMainWindow();
+    zarnet_ui::resetDesktopLookAndFeel();
+}
+
+void peltoLibrarianApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    zarnet_application::CommandLineProcessor().process (commandLine);
+}
+
+void peltoLibrarianApplication::systemRequestedQuit()
+{
+    if (auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow())
+        window->toFront (true);
+
+    // Refusals are silent: a Yes while a port scan runs stays in the program.
+    if (application::FileDiscardChecker().check() == 0 && midi::midiDeviceScanIdle)
+        zarnet_application::quitApplication();
+}

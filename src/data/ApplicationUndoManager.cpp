@@ -1,0 +1,8 @@
+#include "data/ApplicationUndoManager.h"
+
+namespace application
+{
+ApplicationUndoManager::ApplicationUndoManager() = default;
+
+ApplicationUndoManager::~ApplicationUndoManager() = default;
+}

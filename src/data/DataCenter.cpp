@@ -1,0 +1,8 @@
+#include "data/DataCenter.h"
+
+namespace zarnet_data
+{
+DataCenter::DataCenter() = default;
+
+DataCenter::~DataCenter() = default;
+}

@@ -1,0 +1,41 @@
+#include "data/UserUnitData.h"
+
+#include "file/UserUnitBinary.h"
+
+#include <string>
+
+namespace zarnet_data
+{
+UserUnitData::UserUnitData()
+    : message("Uninitialized data.")
+{
+}
+
+UserUnitData::UserUnitData(const UserUnitHeader& header, const juce::MemoryBlock& payload)
+{
+    size_t binarySize = 0;
+    std::string builderMessage;
+    auto binary = buildUserUnitBinary(header, static_cast<const uint8_t*>(payload.getData()),
+                                      payload.getSize(), binarySize, builderMessage);
+    if (binary != nullptr)
+        unitBinary.replaceAll(binary.get(), binarySize);
+    else
+        message = juce::String::fromUTF8(builderMessage.c_str());
+}
+
+int32_t UserUnitData::getPlatform() const
+{
+    if (unitBinary.getSize() < sizeof(uint16_t))
+        return 0;
+
+    return static_cast<int32_t>(juce::ByteOrder::littleEndianShort(unitBinary.getData())) & 0x7F00;
+}
+
+int32_t UserUnitData::getModule() const
+{
+    if (unitBinary.getSize() < sizeof(uint16_t))
+        return -1;
+
+    return getUserUnitTargetModule(juce::ByteOrder::littleEndianShort(unitBinary.getData()));
+}
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// Reads a zip archive from a file and inflates its members into memory.
+// The entry table is read when the object is made; a file that cannot be
+// opened, has no end record or a damaged central directory gives an empty
+// table. Every entry stream checks its local header and stays inside the
+// file, so a lying archive fails to open a stream instead of over-reading.
+class MemoryBasedZipUncompressor
+{
+public:
+    // A unit binary is tens of kilobytes at most; an archive whose members
+    // would inflate past this in all is refused before anything is inflated.
+    static constexpr juce::int64 maxTotalUncompressedSize = 16 * 1024 * 1024;
+
+    explicit MemoryBasedZipUncompressor(const juce::File& file);
+    ~MemoryBasedZipUncompressor();
+
+    // Inflates every entry but directories, in central-directory order, and
+    // keeps the bytes by entry name. Fails on the first entry that cannot be.
+    juce::Result uncompressAll();
+
+    int getNumEntries() const noexcept;
+
+    // The name of an entry, empty for an index outside the table.
+    juce::String getEntryName(int index) const;
+
+    // The index of the first entry whose name equals name exactly, or -1.
+    int getIndexOfFileName(const juce::String& name) const;
+
+    // The inflated bytes of an entry, empty when none was stored by that name.
+    juce::MemoryBlock getUncompressedData(const juce::String& name) const;
+
+    // A stream over the entry's inflated bytes, or null for an index outside
+    // the table or an entry that cannot be read.
+    std::unique_ptr<juce::InputStream> createStreamForEntry(int index);
+
+    class ZipInputStream;
+
+private:
+    struct Entry
+    {
+        juce::String name;
+        juce::int64 compressedSize = 0;
+        juce::int64 uncompressedSize = 0;
+        int compressionMethod = 0;
+        int flags = 0;
+        juce::int64 localHeaderOffset = 0;
+
+        bool isDirectory() const { return name.endsWithChar('/'); }
+    };
+
+    void readEntryTable();
+    bool readCentralDirectory(juce::InputStream& input, juce::int64 endRecordPosition,
+                              const char* endRecord);
+    juce::Result uncompressEntry(int index);
+
+    std::vector<Entry> entries;
+    std::unique_ptr<juce::FileInputSource> source;
+    std::map<juce::String, juce::MemoryBlock> uncompressedData;
+
+    JUCE_DECLARE_NON_COPYABLE(MemoryBasedZipUncompressor)
+};
+
+// The raw bytes of one entry: checks and skips the local header, reports the
+// compressed size as its length and never reads past it.
+class MemoryBasedZipUncompressor::ZipInputStream : public juce::InputStream
+{
+public:
+    ZipInputStream(std::unique_ptr<juce::InputStream> fileStream, const Entry& entry);
+
+    // False when the local header is missing, does not match the entry, or
+    // the entry's data would end past the end of the file.
+    bool openedOk() const noexcept { return dataStart >= 0; }
+
+    juce::int64 getTotalLength() override;
+    bool isExhausted() override;
+    int read(void* destBuffer, int maxBytesToRead) override;
+    juce::int64 getPosition() override;
+    bool setPosition(juce::int64 newPosition) override;
+
+private:
+    std::unique_ptr<juce::InputStream> input;
+    juce::int64 dataStart = -1;
+    juce::int64 length = 0;
+    juce::int64 position = 0;
+
+    JUCE_DECLARE_NON_COPYABLE(ZipInputStream)
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "file/FileReader.h"
+
+namespace zarnet_data
+{
+class UserUnitData;
+}
+
+namespace zarnet_file
+{
+// Reads a unit file into a UserUnitData that the caller owns; made on the
+// stack for one read. The target changes only when the read succeeds.
+class UserUnitFileReader : public file::FileReader
+{
+public:
+    explicit UserUnitFileReader(zarnet_data::UserUnitData& target);
+
+    ReadError read(const juce::File& file) override;
+
+private:
+    zarnet_data::UserUnitData* target;
+};
+}

@@ -1,0 +1,139 @@
+#include "file/ZipUserUnitFileReader.h"
+
+#include "file/UserUnitFileNames.h"
+#include "file/UserUnitManifest.h"
+
+#include <boost/regex.hpp>
+
+#include <cstring>
+#include <string>
+
+namespace zarnet_file
+{
+namespace
+{
+// A manifest nests four levels deep. The JSON parser recurses once per
+// level, so a few kilobytes of brackets would overflow the stack.
+constexpr int maxManifestNesting = 64;
+
+bool nestsTooDeeply(const std::string& json)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+
+    for (const auto c : json)
+    {
+        if (c == '\0')
+            break;
+
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > maxManifestNesting)
+                return true;
+        }
+        else if ((c == '}' || c == ']') && depth > 0)
+        {
+            --depth;
+        }
+    }
+
+    return false;
+}
+}
+
+ZipUserUnitFileReader::ZipUserUnitFileReader(const juce::File& file)
+    : uncompressor(file)
+{
+}
+
+ZipUserUnitFileReader::~ZipUserUnitFileReader() = default;
+
+ReadError ZipUserUnitFileReader::read()
+{
+    if (uncompressor.uncompressAll().failed())
+        return ReadErrorFailedToUncompressZipFile;
+
+    if (const auto result = findMembers(); result != ReadErrorNoError)
+        return result;
+
+    if (const auto result = parseManifest(); result != ReadErrorNoError)
+        return result;
+
+    readPayload();
+    return ReadErrorNoError;
+}
+
+ReadError ZipUserUnitFileReader::findMembers()
+{
+    if (uncompressor.getNumEntries() < 2)
+        return ReadErrorInvalidUserUnitFile;
+
+    // The top folder is the first path component of the first entry.
+    static const boost::regex topFolder("([^/]+/).*");
+    const auto firstName = uncompressor.getEntryName(0).toStdString();
+    boost::smatch match;
+
+    if (! boost::regex_match(firstName, match, topFolder))
+        return ReadErrorInvalidUserUnitFile;
+
+    const auto folder = juce::String::fromUTF8(match[1].str().c_str());
+    manifestPath = folder + manifestFileName;
+    payloadPath = folder + payloadFileName;
+
+    if (uncompressor.getIndexOfFileName(manifestPath) < 0)
+        return ReadErrorUserUnitFileMissingManifest;
+
+    if (uncompressor.getIndexOfFileName(payloadPath) < 0)
+        return ReadErrorUserUnitFileMissingPayload;
+
+    return ReadErrorNoError;
+}
+
+ReadError ZipUserUnitFileReader::parseManifest()
+{
+    const auto bytes = uncompressor.getUncompressedData(manifestPath);
+
+    // The text ends at its first zero byte, if any.
+    std::string text(bytes.getSize(), '\0');
+
+    if (! bytes.isEmpty())
+        bytes.copyTo(text.data(), 0, text.size());
+
+    if (nestsTooDeeply(text))
+    {
+        message = "Manifest nests too deeply.";
+        return ReadErrorFailedToParseUserUnitManifest;
+    }
+
+    std::string parserMessage;
+    const auto parsed = parseUserUnitManifest(text.c_str(), parserMessage);
+
+    if (parsed == nullptr)
+    {
+        message = juce::String::fromUTF8(parserMessage.c_str());
+        return ReadErrorFailedToParseUserUnitManifest;
+    }
+
+    std::memcpy(&header, parsed.get(), sizeof(header));
+    return ReadErrorNoError;
+}
+
+void ZipUserUnitFileReader::readPayload()
+{
+    payload = uncompressor.getUncompressedData(payloadPath);
+}
+}

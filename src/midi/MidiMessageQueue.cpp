@@ -1,0 +1,39 @@
+#include "midi/MidiMessageQueue.h"
+
+#include <chrono>
+
+namespace midi
+{
+void MidiMessageQueue::push(const CWQVMidiMessage& message)
+{
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        messages.push_back(message);
+    }
+    messageArrived.notify_one();
+}
+
+bool MidiMessageQueue::pop(CWQVMidiMessage& message)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    if (messages.empty())
+        return false;
+
+    message = std::move(messages.front());
+    messages.pop_front();
+    return true;
+}
+
+bool MidiMessageQueue::isEmpty() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return messages.empty();
+}
+
+bool MidiMessageQueue::waitForMessage(uint32_t milliseconds) const
+{
+    std::unique_lock<std::mutex> guard(lock);
+    return messageArrived.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                   [this] { return ! messages.empty(); });
+}
+}

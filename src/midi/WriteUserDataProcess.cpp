@@ -1,0 +1,162 @@
+#include "midi/WriteUserDataProcess.h"
+
+#include "midi/DeviceInquiry.h"
+#include "midi/MidiDeviceManager.h"
+#include "midi/UserDataTransmitter.h"
+#include "resources/CWQVResource.h"
+
+#include <deque>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace zarnet_midi
+{
+namespace
+{
+struct SlotMove
+{
+    int32_t deviceSlot;
+    int32_t position;
+};
+}
+
+WriteUserDataProcess::WriteUserDataProcess(zarnet_data::UserData& data, ReplyWaitClock& waitClock)
+    : userData(data),
+      clock(waitClock)
+{
+}
+
+juce::String WriteUserDataProcess::getTitle() const
+{
+    return getLocalizedText("ConnectionWriteUserDataTitle");
+}
+
+int32_t WriteUserDataProcess::run()
+{
+    steps = 0;
+    begin(getLocalizedText("CommunicationProcessWriteUserData"));
+
+    auto& transport = midi::MidiDeviceManager::getInstance()->getMidiDevice();
+    DeviceInquiry inquiry(transport, clock);
+    if (const auto result = inquiry.execute(); result != MidiCommunicationNoError)
+        return fail(result);
+
+    // Banks after the oscillators look for a cancel before their first move.
+    const int32_t channel = inquiry.getChannel();
+    int32_t result = writeBank<zarnet_data::UserOscData>(transport, channel, false);
+    if (result == MidiCommunicationNoError)
+        result = writeBank<zarnet_data::UserModFXData>(transport, channel, true);
+    if (result == MidiCommunicationNoError)
+        result = writeBank<zarnet_data::UserDelFXData>(transport, channel, true);
+    if (result == MidiCommunicationNoError)
+        result = writeBank<zarnet_data::UserRevFXData>(transport, channel, true);
+    if (result != MidiCommunicationNoError)
+        return result;
+
+    setProgress(1.0f);
+    return MidiCommunicationNoError;
+}
+
+template <class Record>
+int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel, bool checkCancelBeforeSwaps)
+{
+    UserDataTransmitter<Record> transmitter(transport, channel, clock);
+
+    // One record keeps each device slot: the one at that position, else the first.
+    std::map<int32_t, int32_t> keeperOfDeviceSlot;
+    for (int32_t position = 0; position < Record::numSlots; ++position)
+    {
+        const auto& record = userData.getData<Record>(position);
+        const int32_t deviceSlot = record.getDeviceSlotIndex();
+        if (record.getState() != zarnet_data::kUserSlotStateOnDevice || deviceSlot < 0)
+            continue;
+
+        if (keeperOfDeviceSlot.count(deviceSlot) == 0 || position == deviceSlot)
+            keeperOfDeviceSlot[deviceSlot] = position;
+    }
+
+    // Highest position first; duplicates are written in the next phase.
+    std::deque<SlotMove> moves;
+    std::vector<bool> duplicate(Record::numSlots, false);
+    for (int32_t position = 0; position < Record::numSlots; ++position)
+    {
+        const auto& record = userData.getData<Record>(position);
+        const int32_t deviceSlot = record.getDeviceSlotIndex();
+        if (record.getState() != zarnet_data::kUserSlotStateOnDevice || deviceSlot < 0)
+            continue;
+
+        if (keeperOfDeviceSlot[deviceSlot] == position)
+            moves.push_front({ deviceSlot, position });
+        else
+            duplicate[static_cast<size_t>(position)] = true;
+    }
+
+    if (checkCancelBeforeSwaps && stopIfCanceled())
+        return MidiCommunicationCanceled;
+
+    while (! moves.empty())
+    {
+        const auto [from, to] = moves.front();
+        if (from != to)
+            if (const auto result = transmitter.swapSlots(from, to); result != MidiCommunicationNoError)
+                return fail(result);
+
+        userData.getData<Record>(from).setDeviceSlotIndex(from);
+        userData.getData<Record>(to).setDeviceSlotIndex(to);
+        moves.pop_front();
+        countStep();
+
+        // The unit that sat in slot "to" now sits in slot "from".
+        for (auto& move : moves)
+        {
+            if (move.deviceSlot == to)
+            {
+                move.deviceSlot = from;
+                break;
+            }
+        }
+
+        if (stopIfCanceled())
+            return MidiCommunicationCanceled;
+    }
+
+    for (int32_t position = 0; position < Record::numSlots; ++position)
+    {
+        auto& record = userData.getData<Record>(position);
+        const bool isDuplicate = duplicate[static_cast<size_t>(position)];
+        const bool canSendUnit = record.getState() == zarnet_data::kUserSlotStateLoaded
+                                 || (isDuplicate && ! record.getUnitBinary().isEmpty());
+
+        if (canSendUnit)
+        {
+            if (const auto result = transmitter.dumpSlot(position, record); result != MidiCommunicationNoError)
+                return fail(result);
+            record.setSlotIndex(position);
+        }
+        else if (record.getState() == zarnet_data::kUserSlotStateEmpty || isDuplicate)
+        {
+            if (const auto result = transmitter.clearSlot(position); result != MidiCommunicationNoError)
+                return fail(result);
+            if (isDuplicate)
+                record = Record();
+        }
+        else
+        {
+            continue;
+        }
+
+        countStep();
+        if (stopIfCanceled())
+            return MidiCommunicationCanceled;
+    }
+
+    return MidiCommunicationNoError;
+}
+
+void WriteUserDataProcess::countStep()
+{
+    ++steps;
+    setProgress(static_cast<float>(steps) / static_cast<float>(totalSteps));
+}
+}

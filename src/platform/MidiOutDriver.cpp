@@ -1,0 +1,151 @@
+#include "platform/MidiOutDriver.h"
+
+namespace platform
+{
+namespace
+{
+int getShortMessageLength (std::uint8_t status)
+{
+    if ((status >= 0xC0 && status <= 0xDF) || status == 0xF1 || status == 0xF3)
+        return 2;
+
+    if (status >= 0xF6 || status == 0xF4 || status == 0xF5)
+        return 1;
+
+    return 3;
+}
+}
+
+MidiOutDriver::MidiOutDriver (ThreadId callbackThreadToUse, UINT_PTR handleToUse, std::unique_ptr<MidiOutputConnection> connectionToUse)
+    : callbackThread (callbackThreadToUse),
+      handle (handleToUse),
+      connection (std::move (connectionToUse)),
+      sender ([this] { run(); })
+{
+}
+
+MidiOutDriver::~MidiOutDriver()
+{
+    close();
+}
+
+MMRESULT MidiOutDriver::shortMessage (std::uint32_t message)
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+
+        if (stopping)
+            return MMSYSERR_INVALHANDLE;
+
+        items.push_back ({ message, nullptr });
+    }
+
+    itemAdded.notify_one();
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT MidiOutDriver::prepareHeader (MIDIHDR* header)
+{
+    if (header == nullptr || header->lpData == nullptr || header->dwBufferLength == 0)
+        return MMSYSERR_INVALPARAM;
+
+    std::lock_guard<std::mutex> guard (lock);
+    header->dwFlags |= MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT MidiOutDriver::unprepareHeader (MIDIHDR* header)
+{
+    if (header == nullptr)
+        return MMSYSERR_INVALPARAM;
+
+    std::lock_guard<std::mutex> guard (lock);
+
+    if ((header->dwFlags & MHDR_INQUEUE) != 0)
+        return MIDIERR_STILLPLAYING;
+
+    header->dwFlags &= ~MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT MidiOutDriver::longMessage (MIDIHDR* header)
+{
+    if (header == nullptr)
+        return MMSYSERR_INVALPARAM;
+
+    {
+        std::lock_guard<std::mutex> guard (lock);
+
+        if ((header->dwFlags & MHDR_PREPARED) == 0)
+            return MIDIERR_UNPREPARED;
+
+        if (stopping)
+            return MMSYSERR_INVALHANDLE;
+
+        header->dwFlags = (header->dwFlags | MHDR_INQUEUE) & ~MHDR_DONE;
+        items.push_back ({ 0, header });
+    }
+
+    itemAdded.notify_one();
+    return MMSYSERR_NOERROR;
+}
+
+void MidiOutDriver::close()
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        stopping = true;
+        items.clear();
+    }
+
+    connection->cancel();
+    itemAdded.notify_one();
+
+    if (sender.joinable())
+        sender.join();
+}
+
+void MidiOutDriver::run()
+{
+    for (;;)
+    {
+        Item item;
+
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            itemAdded.wait (guard, [this] { return stopping || ! items.empty(); });
+
+            if (stopping)
+                return;
+
+            item = items.front();
+            items.pop_front();
+        }
+
+        send (item);
+    }
+}
+
+void MidiOutDriver::send (const Item& item)
+{
+    if (item.header == nullptr)
+    {
+        const std::uint8_t bytes[] = { (std::uint8_t) item.shortMessage,
+                                       (std::uint8_t) (item.shortMessage >> 8),
+                                       (std::uint8_t) (item.shortMessage >> 16) };
+        connection->sendShortMessage (bytes, getShortMessageLength (bytes[0]));
+        return;
+    }
+
+    connection->sendSysEx (reinterpret_cast<const std::uint8_t*> (item.header->lpData), (int) item.header->dwBufferLength);
+
+    std::lock_guard<std::mutex> guard (lock);
+
+    // Once closing has begun the header belongs to the program again.
+    if (stopping)
+        return;
+
+    item.header->dwFlags = (item.header->dwFlags | MHDR_DONE) & ~MHDR_INQUEUE;
+    PostThreadMessageW (callbackThread, MM_MOM_DONE, handle, reinterpret_cast<std::intptr_t> (item.header));
+}
+}

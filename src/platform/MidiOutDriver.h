@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/MidiOutputConnection.h"
+#include "platform/MultimediaMidi.h"
+#include "platform/ThreadMessageQueue.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform
+{
+// One open MIDI output behind an HMIDIOUT. Messages go out in the order they
+// were given, on a sending thread of the driver's own, so that a long
+// message returns at once and a short one never cuts into it; each finished
+// long message is posted back to the program's thread.
+class MidiOutDriver
+{
+public:
+    MidiOutDriver (ThreadId callbackThread, UINT_PTR handle, std::unique_ptr<MidiOutputConnection> connection);
+    ~MidiOutDriver();
+
+    MMRESULT shortMessage (std::uint32_t message);
+    MMRESULT prepareHeader (MIDIHDR* header);
+    MMRESULT unprepareHeader (MIDIHDR* header);
+    MMRESULT longMessage (MIDIHDR* header);
+
+    // Abandons what has not gone out yet and stops the sending thread.
+    void close();
+
+private:
+    struct Item
+    {
+        std::uint32_t shortMessage = 0;
+        MIDIHDR* header = nullptr;
+    };
+
+    void run();
+    void send (const Item& item);
+
+    const ThreadId callbackThread;
+    const UINT_PTR handle;
+    std::unique_ptr<MidiOutputConnection> connection;
+
+    std::mutex lock;
+    std::condition_variable itemAdded;
+    std::deque<Item> items;
+    bool stopping = false;
+    std::thread sender;
+};
+}

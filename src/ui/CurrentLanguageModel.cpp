@@ -1,0 +1,8 @@
+#include "ui/CurrentLanguageModel.h"
+
+namespace zarnet_application
+{
+CurrentLanguageModel::CurrentLanguageModel() = default;
+
+CurrentLanguageModel::~CurrentLanguageModel() = default;
+}

@@ -1,0 +1,142 @@
+#include "ui/MainAppWindow.h"
+
+#include "PeltoBinaryData.h"
+#include "application/ApplicationMenuManager.h"
+#include "data/DataEditStatus.h"
+#include "data/LastSavedFileStatus.h"
+#include "preferences/PreferencesData.h"
+#include "resources/CWQVResource.h"
+#include "ui/MainComponent.h"
+#include "ui/TooltipWindowManager.h"
+
+namespace
+{
+juce::String getApplicationName()
+{
+    auto* application = juce::JUCEApplicationBase::getInstance();
+    return application != nullptr ? application->getApplicationName() : juce::String();
+}
+}
+
+MainAppWindow::MainAppWindow()
+    : juce::DocumentWindow (getApplicationName(), juce::Colour (0xFF111111), juce::DocumentWindow::allButtons, true)
+{
+    setLookAndFeel (&lookAndFeel);
+    setContentOwned (std::make_unique<MainComponent>().release(), true);
+    restoreBounds();
+
+    auto* menuManager = zarnet_menu::ApplicationMenuManager::getInstance();
+    setMenuBar (menuManager, 20);
+    addKeyListener (menuManager->getCommandManager().getKeyMappings());
+
+    updateTitle();
+    setUsingNativeTitleBar (true);
+    setVisible (true);
+    setResizable (true, false);
+
+    setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));
+
+    zarnet_ui::TooltipWindowManager::getInstance()->createTooltipWindow();
+
+    application::DataEditStatus::getInstance()->addListener (this);
+    application::LastSavedFileStatus::getInstance()->addListener (this);
+}
+
+MainAppWindow::~MainAppWindow()
+{
+    saveBounds();
+
+    application::LastSavedFileStatus::getInstance()->removeListener (this);
+    application::DataEditStatus::getInstance()->removeListener (this);
+
+    zarnet_ui::TooltipWindowManager::getInstance()->deleteTooltipWindow();
+
+    if (auto* menuManager = zarnet_menu::ApplicationMenuManager::getInstanceWithoutCreating())
+        removeKeyListener (menuManager->getCommandManager().getKeyMappings());
+
+    // No child may outlive the look-and-feel it draws with.
+    setMenuBar (nullptr);
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void MainAppWindow::restoreBounds()
+{
+    const auto* preferences = zarnet_preferences::PreferencesData::getInstance();
+    const auto x = preferences->getInt ("MainWindowPositionX", -1);
+    const auto y = preferences->getInt ("MainWindowPositionY", -1);
+    const auto height = juce::jlimit (minimumHeight, maximumHeight,
+                                      preferences->getInt ("MainWindowHeight", getHeight()));
+
+    setResizeLimits (windowWidth, minimumHeight, windowWidth, maximumHeight);
+
+    // A position left of or above the main screen (or none stored) centres
+    // the window instead.
+    if (x >= 0 && y >= 0)
+    {
+        setBounds (x, y, windowWidth, height);
+        lastKnownBounds = { x, y, windowWidth, height };
+    }
+    else
+    {
+        centreWithSize (windowWidth, height);
+    }
+}
+
+void MainAppWindow::saveBounds()
+{
+    auto* preferences = zarnet_preferences::PreferencesData::getInstance();
+    preferences->setInt ("MainWindowPositionX", lastKnownBounds.getX());
+    preferences->setInt ("MainWindowPositionY", lastKnownBounds.getY());
+    preferences->setInt ("MainWindowWidth", lastKnownBounds.getWidth());
+    preferences->setInt ("MainWindowHeight", lastKnownBounds.getHeight());
+}
+
+void MainAppWindow::rememberBounds()
+{
+    lastKnownBounds = getBounds();
+}
+
+void MainAppWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    rememberBounds();
+}
+
+void MainAppWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    rememberBounds();
+}
+
+void MainAppWindow::closeButtonPressed()
+{
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        application->systemRequestedQuit();
+}
+
+void MainAppWindow::dataEditStatusChanged()
+{
+    updateTitle();
+}
+
+void MainAppWindow::lastSavedFileStatusChanged()
+{
+    updateTitle();
+}
+
+void MainAppWindow::updateTitle()
+{
+    auto name = getLocalizedText ("CommonUntitledFileName");
+    const auto lastSavedFile = application::LastSavedFileStatus::getInstance()->getLastSavedFile();
+
+    if (lastSavedFile.isNotEmpty())
+        name = lastSavedFile.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
+
+    auto title = getLocalizedText ("CommonApplicationName") + " - " + name;
+
+    if (application::DataEditStatus::getInstance()->isEdited())
+        title += getLocalizedText ("CommonWindowTitleModified");
+
+    setName (title);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "data/DataEditStatusListener.h"
+#include "data/LastSavedFileStatusListener.h"
+#include "ui/DefaultLookAndFeel.h"
+
+// The program's one top-level window: always 720 pixels wide, 280 to 1400
+// high. Keeps its title in step with the modified flag, remembers its bounds
+// in the preferences, and turns its close button into a quit request.
+class MainAppWindow : public juce::DocumentWindow,
+                      public application::DataEditStatusListener,
+                      public application::LastSavedFileStatusListener
+{
+public:
+    static constexpr int windowWidth = 720;
+    static constexpr int minimumHeight = 280;
+    static constexpr int maximumHeight = 1400;
+
+    MainAppWindow();
+    ~MainAppWindow() override;
+
+    void resized() override;
+    void moved() override;
+    void closeButtonPressed() override;
+
+    void dataEditStatusChanged() override;
+    void lastSavedFileStatusChanged() override;
+
+    void updateTitle();
+
+private:
+    void restoreBounds();
+    void saveBounds();
+    void rememberBounds();
+
+    juce::Rectangle<int> lastKnownBounds;
+    zarnet_ui::DefaultLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ui
+{
+// Told on the message thread after the selected rows changed.
+class SelectedUserModFXStatusObserver
+{
+public:
+    virtual ~SelectedUserModFXStatusObserver() = default;
+    virtual void selectedUserModFXStatusChanged() = 0;
+};
+}

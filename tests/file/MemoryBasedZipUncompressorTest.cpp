@@ -1,0 +1,106 @@
+#include "file/MemoryBasedZipUncompressor.h"
+
+#include "file/UnitFileFolder.h"
+#include "support/UnitArchiveBuilder.h"
+
+using pelto_test::UnitArchiveBuilder;
+using Compression = UnitArchiveBuilder::Compression;
+
+class ZipUncompressing : public UnitFileFolder
+{
+protected:
+    juce::File write(const UnitArchiveBuilder& builder)
+    {
+        const auto file = fileNamed("archive.zip");
+        builder.writeTo(file);
+        return file;
+    }
+
+    static std::string textOf(const juce::MemoryBlock& block) { return block.toString().toStdString(); }
+};
+
+TEST_F(ZipUncompressing, KeepsTheCentralDirectoryOrderAndSkipsDirectories)
+{
+    const auto big = pelto_test::makeUnitPayload("UOSC", 100000);
+    const auto file = write(UnitArchiveBuilder()
+                                .addMember("b/second.txt", std::string("stored text"))
+                                .addDirectory("a/")
+                                .addMember("a/first.bin", big, Compression::deflated)
+                                .addMember("empty.txt", std::string(), Compression::deflated));
+
+    MemoryBasedZipUncompressor zip(file);
+    ASSERT_EQ(zip.getNumEntries(), 4);
+    EXPECT_EQ(zip.getEntryName(0), "b/second.txt");
+    EXPECT_EQ(zip.getEntryName(1), "a/");
+    EXPECT_EQ(zip.getEntryName(2), "a/first.bin");
+    EXPECT_EQ(zip.getEntryName(4), juce::String());
+
+    ASSERT_TRUE(zip.uncompressAll().wasOk());
+    EXPECT_EQ(textOf(zip.getUncompressedData("b/second.txt")), "stored text");
+    EXPECT_EQ(zip.getUncompressedData("a/first.bin"), big);
+    EXPECT_TRUE(zip.getUncompressedData("empty.txt").isEmpty());
+    EXPECT_EQ(zip.getIndexOfFileName("a/"), 1);
+    EXPECT_TRUE(zip.getUncompressedData("a/").isEmpty());
+}
+
+TEST_F(ZipUncompressing, ComparesNamesExactly)
+{
+    const auto file = write(UnitArchiveBuilder()
+                                .addMember("Unit/manifest.json", std::string("{}"))
+                                .addMember("Unit/manifest.json", std::string("second")));
+
+    MemoryBasedZipUncompressor zip(file);
+    ASSERT_TRUE(zip.uncompressAll().wasOk());
+
+    EXPECT_EQ(zip.getIndexOfFileName("Unit/manifest.json"), 0);
+    EXPECT_EQ(textOf(zip.getUncompressedData("Unit/manifest.json")), "{}");
+
+    for (const auto* near : { "unit/manifest.json", "Unit/Manifest.json", "Unit/manifest.json ", "manifest.json", "" })
+    {
+        EXPECT_EQ(zip.getIndexOfFileName(near), -1) << near;
+        EXPECT_TRUE(zip.getUncompressedData(near).isEmpty()) << near;
+    }
+}
+
+TEST_F(ZipUncompressing, EntryStreamsStayInsideTheirEntry)
+{
+    const auto file = write(UnitArchiveBuilder()
+                                .addMember("one.bin", std::string("0123456789"))
+                                .addMember("two.bin", std::string("abcdef")));
+
+    MemoryBasedZipUncompressor zip(file);
+    EXPECT_EQ(zip.createStreamForEntry(-1), nullptr);
+    EXPECT_EQ(zip.createStreamForEntry(2), nullptr);
+
+    auto stream = zip.createStreamForEntry(0);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->getTotalLength(), 10);
+
+    char buffer[32] = {};
+    EXPECT_TRUE(stream->setPosition(7));
+    EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 3);
+    EXPECT_EQ(std::string(buffer, 3), "789");
+    EXPECT_TRUE(stream->isExhausted());
+
+    stream->setPosition(1000);
+    EXPECT_EQ(stream->getPosition(), 10);
+    EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 0);
+
+    stream->setPosition(-5);
+    EXPECT_EQ(stream->getPosition(), 0);
+}
+
+TEST_F(ZipUncompressing, FilesThatAreNoArchiveHaveNoEntries)
+{
+    const auto text = fileNamed("text.zip");
+    ASSERT_TRUE(text.replaceWithText("PK but nothing more"));
+    const auto empty = fileNamed("empty.zip");
+    pelto_test::writeBytes(empty, {});
+
+    for (const auto& file : { text, empty, fileNamed("missing.zip") })
+    {
+        MemoryBasedZipUncompressor zip(file);
+        EXPECT_EQ(zip.getNumEntries(), 0) << file.getFileName();
+        EXPECT_TRUE(zip.uncompressAll().wasOk()) << file.getFileName();
+    }
+}

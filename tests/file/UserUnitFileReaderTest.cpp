@@ -1,0 +1,428 @@
+#include "data/UserUnitData.h"
+#include "file/UserUnitFileReader.h"
+#include "file/ZipUserUnitFileReader.h"
+
+#include "file/UnitFileFolder.h"
+#include "support/UnitArchiveBuilder.h"
+
+#include <functional>
+
+using pelto_test::UnitArchiveBuilder;
+using pelto_test::UnitManifest;
+using Compression = UnitArchiveBuilder::Compression;
+
+namespace
+{
+constexpr size_t payloadSize = 300;
+
+juce::MemoryBlock goodArchive()
+{
+    return pelto_test::buildUnitArchive(UnitManifest {}, payloadSize, Compression::deflated, true);
+}
+
+juce::MemoryBlock payloadFor(const std::string& module, size_t size = payloadSize)
+{
+    return pelto_test::makeUnitPayload(pelto_test::getPayloadMagicForModule(module), size);
+}
+
+juce::MemoryBlock manifestBytes(const UnitManifest& manifest)
+{
+    const auto json = manifest.toJson();
+    return juce::MemoryBlock(json.data(), json.size());
+}
+}
+
+//==============================================================================
+struct GoodUnitCase
+{
+    const char* module;
+    int moduleCode;
+    const char* platform;
+    int platformWord;
+    Compression compression;
+    bool withDirectoryEntry;
+};
+
+void PrintTo(const GoodUnitCase& unit, std::ostream* os)
+{
+    *os << unit.module << " for " << unit.platform
+        << (unit.compression == Compression::deflated ? ", deflated" : ", stored")
+        << (unit.withDirectoryEntry ? ", with folder entry" : "");
+}
+
+class GoodUnitFile : public UnitFileFolder, public ::testing::WithParamInterface<GoodUnitCase>
+{
+};
+
+TEST_P(GoodUnitFile, ReadsIntoAUnitBinaryOfHeaderPayloadAndTrailer)
+{
+    const auto& param = GetParam();
+    UnitManifest manifest;
+    manifest.module = param.module;
+    manifest.platform = param.platform;
+    manifest.name = "Unit One";
+
+    if (manifest.module == "osc")
+        manifest.params = { { "Shape", 0, 100, "%" }, { "Drive", -50, 50, "%" } };
+
+    const auto payload = payloadFor(param.module);
+    const auto file = fileNamed("unit.wobtalunit");
+    UnitArchiveBuilder().addUnit("Unit One/", manifest, payload, param.compression, param.withDirectoryEntry).writeTo(file);
+
+    zarnet_data::UserUnitData unit;
+    ASSERT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), ReadErrorNoError);
+
+    const auto& binary = unit.getUnitBinary();
+    ASSERT_EQ(binary.getSize(), payload.getSize() + 1156);
+    EXPECT_EQ(unit.getModule(), param.moduleCode);
+    EXPECT_EQ(unit.getPlatform(), param.platformWord);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(binary.getData()) + 1020), payload.getSize());
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(binary.getData()) + 1024, payload.getData(), payload.getSize()), 0);
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(binary.getData()) + 18, "Unit One", 9), 0);
+
+    for (size_t i = 1024 + payload.getSize(); i < binary.getSize(); ++i)
+        ASSERT_EQ(binary[i], 0) << "trailer byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModulesPlatformsAndLayouts, GoodUnitFile,
+    ::testing::Values(GoodUnitCase { "osc", 4, "vorami-digital", 0x300, Compression::stored, true },
+                      GoodUnitCase { "osc", 4, "vorami-digital", 0x300, Compression::deflated, false },
+                      GoodUnitCase { "modfx", 1, "vorami-digital", 0x300, Compression::deflated, true },
+                      GoodUnitCase { "delfx", 2, "vorami-digital", 0x300, Compression::stored, false },
+                      GoodUnitCase { "revfx", 3, "vorami-digital", 0x300, Compression::deflated, true },
+                      GoodUnitCase { "osc", 4, "dravenite-qz", 0x200, Compression::deflated, true },
+                      GoodUnitCase { "revfx", 3, "velmoque", 0x100, Compression::stored, false }));
+
+//==============================================================================
+// Each failing file, as it lies on disk, and the code its read must give.
+struct FailingUnitCase
+{
+    const char* description;
+    ReadError expected;
+    std::function<void(const juce::File&)> write;
+};
+
+void PrintTo(const FailingUnitCase& unit, std::ostream* os)
+{
+    *os << unit.description;
+}
+
+class FailingUnitFile : public UnitFileFolder, public ::testing::WithParamInterface<FailingUnitCase>
+{
+};
+
+TEST_P(FailingUnitFile, GivesItsCodeAndLeavesTheTargetAsItWas)
+{
+    const auto& param = GetParam();
+    const auto good = fileNamed("good.wobtalunit");
+    pelto_test::writeBytes(good, goodArchive());
+
+    zarnet_data::UserUnitData unit;
+    ASSERT_EQ(zarnet_file::UserUnitFileReader(unit).read(good), ReadErrorNoError);
+    const auto before = unit.getUnitBinary();
+
+    const auto bad = fileNamed("bad.wobtalunit");
+    param.write(bad);
+
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(bad), param.expected);
+    EXPECT_EQ(unit.getUnitBinary(), before);
+}
+
+TEST_P(FailingUnitFile, LeavesAFreshTargetUninitialised)
+{
+    const auto& param = GetParam();
+    const auto bad = fileNamed("bad.wobtalunit");
+    param.write(bad);
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(bad), param.expected);
+    EXPECT_TRUE(unit.getUnitBinary().isEmpty());
+    EXPECT_EQ(unit.getMessage(), "Uninitialized data.");
+}
+
+namespace
+{
+void writeArchive(const juce::File& file, const UnitArchiveBuilder& builder)
+{
+    builder.writeTo(file);
+}
+
+// A good archive changed after building; layout tells where its records are.
+std::function<void(const juce::File&)> damaged(
+    std::function<void(juce::MemoryBlock&, const UnitArchiveBuilder::Layout&)> damage,
+    Compression compression = Compression::stored)
+{
+    return [damage, compression](const juce::File& file) {
+        UnitArchiveBuilder::Layout layout;
+        auto bytes = UnitArchiveBuilder()
+                         .addUnit("Osc1/", UnitManifest {}, payloadFor("osc"), compression, true)
+                         .build(&layout);
+        damage(bytes, layout);
+        pelto_test::writeBytes(file, bytes);
+    };
+}
+
+// Offsets inside the records of a zip archive.
+constexpr size_t centralMethod = 10;
+constexpr size_t centralCompressedSize = 20;
+constexpr size_t centralUncompressedSize = 24;
+constexpr size_t centralNameLength = 28;
+constexpr size_t centralLocalHeaderOffset = 42;
+constexpr size_t localName = 30;
+constexpr size_t endEntryCount = 10;
+constexpr size_t endDirectorySize = 12;
+constexpr size_t endDirectoryOffset = 16;
+
+// Members 0 (the folder), 1 (manifest) and 2 (payload) of the damaged archive.
+constexpr size_t payloadMember = 2;
+
+const FailingUnitCase failingCases[] = {
+    { "PlainTextFile", ReadErrorInvalidUserUnitFile,
+      [](const juce::File& file) { ASSERT_TRUE(file.replaceWithText("not an archive at all\n")); } },
+    { "EmptyFile", ReadErrorInvalidUserUnitFile,
+      [](const juce::File& file) { pelto_test::writeBytes(file, {}); } },
+    { "MissingFile", ReadErrorInvalidUserUnitFile, [](const juce::File&) {} },
+    { "SingleMember", ReadErrorInvalidUserUnitFile,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder().addMember("Osc1/manifest.json", UnitManifest {}.toJson()));
+      } },
+    { "MembersOutsideAnyFolder", ReadErrorInvalidUserUnitFile,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addMember("manifest.json", UnitManifest {}.toJson())
+                                 .addMember("payload.bin", payloadFor("osc")));
+      } },
+    { "FirstEntryInAnotherFolder", ReadErrorUserUnitFileMissingManifest,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addMember("Docs/readme.txt", std::string("about this unit"))
+                                 .addUnit("Osc1/", UnitManifest {}, payloadFor("osc"), Compression::stored, true));
+      } },
+    { "ManifestWithCapitalM", ReadErrorUserUnitFileMissingManifest,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addDirectory("Osc1/")
+                                 .addMember("Osc1/Manifest.json", UnitManifest {}.toJson())
+                                 .addMember("Osc1/payload.bin", payloadFor("osc")));
+      } },
+    { "PayloadOneFolderDeeper", ReadErrorUserUnitFileMissingPayload,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addMember("Osc1/manifest.json", UnitManifest {}.toJson())
+                                 .addMember("Osc1/bin/payload.bin", payloadFor("osc")));
+      } },
+    { "ManifestPlatformInCapitals", ReadErrorFailedToParseUserUnitManifest,
+      [](const juce::File& file) {
+          UnitManifest manifest;
+          manifest.platform = "Vorami-Digital";
+          writeArchive(file, UnitArchiveBuilder().addUnit("Osc1/", manifest, payloadFor("osc"),
+                                                          Compression::deflated, false));
+      } },
+    { "ManifestNotJson", ReadErrorFailedToParseUserUnitManifest,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addMember("Osc1/manifest.json", std::string("{ \"header\": "))
+                                 .addMember("Osc1/payload.bin", payloadFor("osc")));
+      } },
+    { "ManifestNestedTooDeeply", ReadErrorFailedToParseUserUnitManifest,
+      [](const juce::File& file) {
+          // A few hundred bytes on disk; parsed, it would overflow the stack.
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addMember("Osc1/manifest.json", "{ \"header\": " + std::string(1000000, '['),
+                                            Compression::deflated)
+                                 .addMember("Osc1/payload.bin", payloadFor("osc")));
+      } },
+    { "PayloadMagicOfAnotherModule", ReadErrorFailedToReadUserUnitFile,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder().addUnit("Osc1/", UnitManifest {}, payloadFor("modfx"),
+                                                          Compression::deflated, true));
+      } },
+    { "PayloadShorterThanItsMagic", ReadErrorFailedToReadUserUnitFile,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder().addUnit("Osc1/", UnitManifest {}, payloadFor("osc", 3),
+                                                          Compression::stored, true));
+      } },
+
+    // Damaged, truncated and lying archives.
+    { "TruncatedToHalf", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto&) { bytes.setSize(bytes.getSize() / 2); }) },
+    { "DirectoryShorterThanItsRecords", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.endRecord + endDirectorySize,
+                                  static_cast<juce::uint32>(layout.endRecord - layout.centralDirectory - 20));
+      }) },
+    { "DirectoryOffsetPastTheFile", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.endRecord + endDirectoryOffset, 0xFFFFFF00);
+      }) },
+    { "DirectorySizePastTheEndRecord", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.endRecord + endDirectorySize, 0x7FFFFFFF);
+      }) },
+    { "MoreEntriesCountedThanRecorded", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint16(bytes, layout.endRecord + endEntryCount, 40);
+      }) },
+    { "DirectoryRecordWithoutSignature", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[1], 0x12345678);
+      }) },
+    { "NameLengthPastTheDirectory", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint16(bytes, layout.centralHeaders[payloadMember] + centralNameLength, 0xFFFF);
+      }) },
+    { "LocalHeaderOffsetPastTheFile", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralLocalHeaderOffset, 0xFFFFFFF0);
+      }) },
+    { "LocalHeaderOffsetIntoTheDirectory", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralLocalHeaderOffset,
+                                  static_cast<juce::uint32>(layout.centralDirectory));
+      }) },
+    { "LocalHeaderWithoutSignature", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.localHeaders[payloadMember], 0);
+      }) },
+    { "LocalHeaderNamingAnotherMember", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          bytes[layout.localHeaders[payloadMember] + localName + 5] = 'P';
+      }) },
+    { "CompressedSizePastTheFile", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralCompressedSize, 0x00FFFFFF);
+      }, Compression::deflated) },
+    { "StoredMemberWithTwoSizes", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize, 100000);
+      }) },
+    { "UnknownCompressionMethod", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint16(bytes, layout.centralHeaders[payloadMember] + centralMethod, 12);
+          pelto_test::writeUint16(bytes, layout.localHeaders[payloadMember] + 8, 12);
+      }) },
+    { "DeflatedMemberLongerThanDeclared", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize, 10);
+      }, Compression::deflated) },
+    { "DeclaredSizePastTheLimit", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize, 0xFFFFFFFF);
+      }, Compression::deflated) },
+    { "MembersInflatingPastTheLimitInAll", ReadErrorFailedToUncompressZipFile,
+      [](const juce::File& file) {
+          // Three honest members of 6 MiB of zeros: a few kilobytes on disk.
+          const juce::MemoryBlock zeros(6 * 1024 * 1024, true);
+          UnitArchiveBuilder builder;
+          builder.addUnit("Osc1/", UnitManifest {}, payloadFor("osc"), Compression::deflated, true);
+
+          for (const auto* name : { "Osc1/a.bin", "Osc1/b.bin", "Osc1/c.bin" })
+              builder.addMember(name, zeros, Compression::deflated);
+
+          writeArchive(file, builder);
+      } },
+};
+
+std::string caseName(const ::testing::TestParamInfo<FailingUnitCase>& info)
+{
+    return info.param.description;
+}
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, FailingUnitFile, ::testing::ValuesIn(failingCases), caseName);
+
+//==============================================================================
+class UnitFileReading : public UnitFileFolder
+{
+};
+
+TEST_F(UnitFileReading, DamagedDeflatedPayloadIsJudgedByItsContents)
+{
+    // Damage inside deflated data is not an archive error: the payload keeps
+    // what inflates, and the magic check then refuses it.
+    UnitArchiveBuilder::Layout layout;
+    auto bytes = UnitArchiveBuilder()
+                     .addUnit("Osc1/", UnitManifest {}, payloadFor("osc", 4000), Compression::deflated, true)
+                     .build(&layout);
+    const auto payloadData = layout.localHeaders[payloadMember] + localName + std::strlen("Osc1/payload.bin");
+
+    for (size_t i = 0; i < 8; ++i)
+        bytes[payloadData + i] = static_cast<char>(0xFF);
+
+    const auto file = fileNamed("damaged.wobtalunit");
+    pelto_test::writeBytes(file, bytes);
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), ReadErrorFailedToReadUserUnitFile);
+}
+
+TEST_F(UnitFileReading, MembersUpToTheLimitInAllAreRead)
+{
+    UnitArchiveBuilder builder;
+    builder.addUnit("Osc1/", UnitManifest {}, payloadFor("osc"), Compression::deflated, true);
+    const auto used = UnitManifest {}.toJson().size() + payloadSize;
+    builder.addMember("Osc1/padding.bin",
+                      juce::MemoryBlock(static_cast<size_t>(MemoryBasedZipUncompressor::maxTotalUncompressedSize) - used, true),
+                      Compression::deflated);
+    const auto file = fileNamed("large.wobtalunit");
+    builder.writeTo(file);
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), ReadErrorNoError);
+}
+
+TEST_F(UnitFileReading, UnusedMembersAndFoldersAreIgnored)
+{
+    const auto file = fileNamed("extra.wobtalunit");
+    UnitArchiveBuilder()
+        .addDirectory("Osc1/")
+        .addMember("Osc1/readme.txt", std::string("notes"))
+        .addDirectory("Osc1/src/")
+        .addMember("Osc1/src/main.c", std::string("int main;"), Compression::deflated)
+        .addMember("Osc1/payload.bin", payloadFor("osc"))
+        .addMember("Other/manifest.json", std::string("not json"))
+        .addMember("Osc1/manifest.json", UnitManifest {}.toJson(), Compression::deflated)
+        .writeTo(file);
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), ReadErrorNoError);
+    EXPECT_EQ(unit.getUnitBinary().getSize(), payloadSize + 1156);
+}
+
+TEST_F(UnitFileReading, ManifestTextEndsAtItsFirstZeroByte)
+{
+    auto manifest = manifestBytes(UnitManifest {});
+    manifest.append("\0garbage after the end", 22);
+    const auto file = fileNamed("zero.wobtalunit");
+    UnitArchiveBuilder().addMember("Osc1/manifest.json", manifest).addMember("Osc1/payload.bin", payloadFor("osc")).writeTo(file);
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), ReadErrorNoError);
+}
+
+TEST_F(UnitFileReading, FailedManifestCheckKeepsItsReasonInTheArchiveReader)
+{
+    UnitManifest manifest;
+    manifest.platform = "elsewhere";
+    const auto file = fileNamed("platform.wobtalunit");
+    UnitArchiveBuilder().addUnit("Osc1/", manifest, payloadFor("osc"), Compression::stored, true).writeTo(file);
+
+    zarnet_file::ZipUserUnitFileReader reader(file);
+    EXPECT_EQ(reader.read(), ReadErrorFailedToParseUserUnitManifest);
+    EXPECT_EQ(reader.getMessage(), "Wrong target platform. (elsewhere)");
+}
+
+TEST_F(UnitFileReading, ExampleUnitFilesAllRead)
+{
+    const auto examples = juce::File(PELTO_TEST_FIXTURES_DIR).getChildFile("units")
+                              .findChildFiles(juce::File::findFiles, false, "*unit");
+    ASSERT_FALSE(examples.isEmpty());
+
+    for (const auto& example : examples)
+    {
+        zarnet_data::UserUnitData unit;
+        EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(example), ReadErrorNoError) << example.getFileName();
+        EXPECT_GT(unit.getModule(), 0) << example.getFileName();
+    }
+}

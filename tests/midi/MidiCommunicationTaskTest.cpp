@@ -1,0 +1,218 @@
+#include "midi/CWQVMidi.h"
+#include "midi/DeviceInquiry.h"
+#include "midi/MidiDeviceManager.h"
+#include "midi/UserDataReceiver.h"
+#include "midi/UserDataTransmitter.h"
+#include "midi/ReplyWaitClocks.h"
+#include "midi/DeviceReplies.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using zarnet_midi::MessageKind;
+using namespace zarnet_midi;
+using namespace pelto_test::replies;
+
+CWQVMidiMessage toMessage(const Bytes& bytes)
+{
+    return CWQVMidiMessage(bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
+
+// Tasks on a transport without ports: replies are handed to the task as the
+// receive thread would, before the request goes out, and time runs on a
+// manual clock.
+class MidiCommunicationTaskTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        manager = midi::MidiDeviceManager::getInstance();
+        savedFamilyId = manager->deviceFamilyId;
+        manager->deviceFamilyId = 343;
+    }
+
+    void TearDown() override { manager->deviceFamilyId = savedFamilyId; }
+
+    static void deliver(MidiCommunicationTask& task, const std::vector<Bytes>& replies)
+    {
+        for (const auto& reply : replies)
+            task.ReceiveSysExMessage(nullptr, toMessage(reply));
+    }
+
+    midi::MidiDeviceManager* manager = nullptr;
+    int savedFamilyId = -1;
+    CWQVMidi transport;
+    pelto_test::ManualReplyWaitClock clock { 1000 };
+};
+
+TEST_F(MidiCommunicationTaskTest, WaitTakesTheFirstAcceptedMessageInArrivalOrder)
+{
+    DeviceInquiry task(transport, clock);
+    deliver(task, { maker(0x26), maker(0x24), maker(0x47), maker(0x23), maker(0x2A) });
+
+    EXPECT_EQ(task.waitForReply({ MessageKind::Ack, MessageKind::UserCommError }, 100).getKind(), MessageKind::Ack);
+    EXPECT_EQ(task.waitForReply({ MessageKind::Ack, MessageKind::UserCommError }, 100).getKind(),
+              MessageKind::UserCommError);
+    EXPECT_EQ(clock.now.load(), 1000u);
+}
+
+TEST_F(MidiCommunicationTaskTest, WaitTimesOutOnlyOnceMoreThanItsSpanHasPassed)
+{
+    const uint32_t starts[] = { 0, 1000, 0xFFFFFF00u };
+    for (const auto start : starts)
+    {
+        clock.now = start;
+        DeviceInquiry task(transport, clock);
+        deliver(task, { maker(0x23) });
+
+        const auto information = task.waitForReply({ MessageKind::Nak }, 3000);
+
+        EXPECT_EQ(information.getKind(), MessageKind::NoInformation) << start;
+        EXPECT_EQ(information.getData().getSize(), 0u);
+        EXPECT_EQ(clock.now.load() - start, 3001u) << start;
+    }
+}
+
+TEST_F(MidiCommunicationTaskTest, AMessagePushedDuringTheWaitEndsItAtOnce)
+{
+    DeviceInquiry task(transport);
+
+    std::thread device([&task] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        task.ReceiveSysExMessage(nullptr, toMessage(maker(0x23)));
+    });
+    const auto information = task.waitForReply({ MessageKind::Ack }, 60000);
+    device.join();
+
+    EXPECT_EQ(information.getKind(), MessageKind::Ack);
+}
+
+struct TransmitterCase
+{
+    const char* name;
+    std::vector<Bytes> replies;
+    MidiCommunicationResult result;
+    uint32_t virtualWaitMs;
+};
+
+TEST_F(MidiCommunicationTaskTest, TransmitterMapsTheReplyToAResult)
+{
+    const TransmitterCase cases[] = {
+        { "ack", { maker(0x23) }, MidiCommunicationNoError, 0 },
+        { "nak", { maker(0x24) }, MidiCommunicationErrorReceiveNakOnReceive, 0 },
+        { "user error", { maker(0x2A) }, MidiCommunicationErrorReceiveUserCommErr, 0 },
+        { "broken header reply", { maker(0x49, Bytes(40, 0x00)) }, MidiCommunicationErrorMessageBroken, 0 },
+        { "unwaited replies skipped", { maker(0x26), maker(0x47), maker(0x48), maker(0x4A), emptyHeaderReply(), maker(0x23) },
+          MidiCommunicationNoError, 0 },
+        { "silence", {}, MidiCommunicationErrorTimeout, 60001 },
+        { "only replies nobody waits for", { maker(0x26), identityReply(0) }, MidiCommunicationErrorTimeout, 60001 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        const int32_t slot = 3, target = 5;
+        const zarnet_data::UserModFXData record;
+        const std::function<MidiCommunicationResult(UserModFXDataTransmitter&)> requests[] = {
+            [&](UserModFXDataTransmitter& t) { return t.clearSlot(slot); },
+            [&](UserModFXDataTransmitter& t) { return t.swapSlots(slot, target); },
+            [&](UserModFXDataTransmitter& t) { return t.dumpSlot(slot, record); },
+        };
+
+        for (const auto& request : requests)
+        {
+            UserModFXDataTransmitter transmitter(transport, 0, clock);
+            deliver(transmitter, testCase.replies);
+            const auto before = clock.now.load();
+
+            EXPECT_EQ(request(transmitter), testCase.result);
+            EXPECT_EQ(clock.now.load() - before, testCase.virtualWaitMs);
+        }
+    }
+}
+
+struct ReceiverCase
+{
+    const char* name;
+    std::vector<Bytes> replies;
+    MidiCommunicationResult result;
+    int32_t state;
+    Bytes header;
+    uint32_t virtualWaitMs;
+};
+
+TEST_F(MidiCommunicationTaskTest, ReceiverMapsTheReplyAndKeepsTheSlotRecord)
+{
+    const ReceiverCase cases[] = {
+        { "a unit", { headerReply(slotHeader(0x02)) }, MidiCommunicationNoError, 1, slotHeader(0x02), 0 },
+        { "an empty slot", { emptyHeaderReply() }, MidiCommunicationNoError, 0, Bytes(32, 0), 0 },
+        { "a header whose target word is zero", { headerReply(Bytes(32, 0x00)) }, MidiCommunicationNoError, 0,
+          Bytes(32, 0), 0 },
+        { "nak", { maker(0x24) }, MidiCommunicationErrorReceiveNakOnReceive, 0, Bytes(32, 0), 0 },
+        { "user error", { maker(0x2F) }, MidiCommunicationErrorReceiveUserCommErr, 0, Bytes(32, 0), 0 },
+        { "header reply of 30 bytes", { maker(0x49, Bytes(23, 0x00)) }, MidiCommunicationErrorMessageBroken, 0,
+          Bytes(32, 0), 0 },
+        { "an ack is not a header", { maker(0x23) }, MidiCommunicationErrorTimeout, 0, Bytes(32, 0), 5001 },
+        { "silence", {}, MidiCommunicationErrorTimeout, 0, Bytes(32, 0), 5001 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        UserDelFXDataReceiver receiver(transport, 0, clock);
+        deliver(receiver, testCase.replies);
+        const auto before = clock.now.load();
+        const int32_t slot = 6;
+
+        EXPECT_EQ(receiver.requestSlotHeader(slot), testCase.result);
+
+        const auto& record = receiver.getSlotData();
+        const bool succeeded = testCase.result == MidiCommunicationNoError;
+        EXPECT_EQ(record.getState(), testCase.state);
+        EXPECT_EQ(record.getDeviceSlotIndex(), succeeded ? slot : -1);
+        EXPECT_TRUE(record.getUnitBinary().isEmpty());
+        const auto* header = reinterpret_cast<const uint8_t*>(&record.getSlotHeader());
+        EXPECT_EQ(Bytes(header, header + 32), testCase.header);
+        EXPECT_EQ(clock.now.load() - before, testCase.virtualWaitMs);
+    }
+}
+
+struct InquiryCase
+{
+    const char* name;
+    std::vector<Bytes> replies;
+    MidiCommunicationResult result;
+    int32_t channel;
+    uint32_t virtualWaitMs;
+};
+
+TEST_F(MidiCommunicationTaskTest, DeviceInquiryAcceptsOnlyThisMakersFamilyAndTakesItsChannel)
+{
+    const InquiryCase cases[] = {
+        { "this device", { identityReply(0x00) }, MidiCommunicationNoError, 0, 0 },
+        { "device id 0x23 gives channel 3", { identityReply(0x23) }, MidiCommunicationNoError, 3, 0 },
+        { "maker replies are skipped", { maker(0x23), identityReply(0x05) }, MidiCommunicationNoError, 5, 0 },
+        { "another maker", { identityReply(0x00, 0x41) }, MidiCommunicationErrorTargetDevice, 0, 0 },
+        { "another family", { identityReply(0x00, 0x42, 0x58) }, MidiCommunicationErrorTargetDevice, 0, 0 },
+        { "family bytes swapped", { identityReply(0x00, 0x42, 0x01, 0x57) }, MidiCommunicationErrorTargetDevice, 0, 0 },
+        { "the first identity reply decides", { identityReply(0x00, 0x41), identityReply(0x02) },
+          MidiCommunicationErrorTargetDevice, 0, 0 },
+        { "silence", {}, MidiCommunicationErrorTimeout, 0, 3001 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        DeviceInquiry inquiry(transport, clock);
+        deliver(inquiry, testCase.replies);
+        const auto before = clock.now.load();
+
+        EXPECT_EQ(inquiry.execute(), testCase.result);
+        EXPECT_EQ(inquiry.getChannel(), testCase.channel);
+        EXPECT_EQ(clock.now.load() - before, testCase.virtualWaitMs);
+    }
+}
+}

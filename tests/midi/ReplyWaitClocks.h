@@ -1,0 +1,55 @@
+#pragma once
+
+#include "midi/MidiMessageQueue.h"
+#include "midi/ReplyWaitClock.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace pelto_test
+{
+// Time stands still until a wait finds the queue empty; then the wait's
+// whole span passes at once.
+class ManualReplyWaitClock : public zarnet_midi::ReplyWaitClock
+{
+public:
+    explicit ManualReplyWaitClock(uint32_t start = 0) : now(start) {}
+
+    uint32_t getMillisecondCounter() override { return now.load(); }
+
+    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    {
+        if (queue.isEmpty())
+            now += milliseconds;
+    }
+
+    std::atomic<uint32_t> now;
+};
+
+// Real time, except that a wait no message ends within a short grace
+// period jumps to the end of its span: a silent device costs the grace
+// period instead of the real time-out, while the time-outs keep their
+// production values.
+class FastForwardReplyWaitClock : public zarnet_midi::ReplyWaitClock
+{
+public:
+    explicit FastForwardReplyWaitClock(uint32_t graceMs = 250) : grace(graceMs) {}
+
+    uint32_t getMillisecondCounter() override { return juce::Time::getMillisecondCounter() + skipped.load(); }
+
+    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    {
+        if (! queue.waitForMessage(std::min(milliseconds, grace)))
+            skipped += milliseconds;
+    }
+
+    // Milliseconds that waits have jumped over.
+    uint32_t getSkipped() const { return skipped.load(); }
+
+private:
+    const uint32_t grace;
+    std::atomic<uint32_t> skipped { 0 };
+};
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "midi/CWQVMidiMessage.h"
+#include "midi/MidiCommunicationProcess.h"
+#include "midi/MidiCommunicationThread.h"
+#include "midi/MidiDeviceManager.h"
+#include "midi/ReplyWaitClocks.h"
+#include "resources/CWQVResource.h"
+#include "support/SimulatedDevice.h"
+#include "support/SimulatedDevicePorts.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace pelto_test
+{
+using Bytes = std::vector<uint8_t>;
+
+// A unit binary the device accepts: header, payload with the module's magic,
+// 132 zero bytes.
+inline Bytes makeUnitBinary(DeviceBank bank, const char* name, size_t payloadSize = 64)
+{
+    static const char* const magics[] = { "", "UMOD", "UDEL", "UREV", "UOSC" };
+    const auto module = static_cast<int>(bank);
+
+    Bytes binary(1024 + payloadSize + 132, 0);
+    binary[0] = static_cast<uint8_t>(module);
+    binary[1] = 3;
+    std::memcpy(binary.data() + 18, name, std::min<size_t>(std::strlen(name), 13));
+    for (int i = 0; i < 4; ++i)
+        binary[1020 + static_cast<size_t>(i)] = static_cast<uint8_t>(payloadSize >> (8 * i));
+    std::memcpy(binary.data() + 1024, magics[module], 4);
+    for (size_t i = 4; i < payloadSize; ++i)
+        binary[1024 + i] = static_cast<uint8_t>(i * 29 + static_cast<size_t>(name[0]));
+    return binary;
+}
+
+inline Bytes headerOf(const Bytes& unitBinary)
+{
+    return Bytes(unitBinary.begin(), unitBinary.begin() + 32);
+}
+
+template <class Record>
+Bytes headerOf(const Record& record)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record.getSlotHeader());
+    return Bytes(bytes, bytes + 32);
+}
+
+inline Bytes headerOf(const DeviceSlot& slot)
+{
+    return Bytes(slot.header.begin(), slot.header.end());
+}
+
+inline juce::MemoryBlock toBlock(const Bytes& bytes)
+{
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
+// The job's transport is the device manager's, opened by name on the ports
+// of a simulated device. Jobs run on a communication thread while the test
+// pumps the message loop; waits run on a clock that skips a silent device's
+// time-out.
+class SimulatedDeviceJobTest : public ::testing::Test,
+                               private midi::MidiCommunicationProcessObserver,
+                               private midi::MidiCommunicationThreadListener
+{
+protected:
+    static constexpr const char* portName = "Pelto protocol test";
+
+    void SetUp() override
+    {
+        // Jobs read the message table from their thread; it is loaded here.
+        getLocalizedText("Common_Language");
+        english = getLocalizedText("Common_Language") == "en";
+
+        manager = midi::MidiDeviceManager::getInstance();
+        savedFamilyId = manager->deviceFamilyId;
+        manager->deviceFamilyId = 343;
+        manager->closePorts();
+        manager->setAutoScan(false);
+        manager->setInputPortName(portName);
+        manager->setOutputPortName(portName);
+        ASSERT_TRUE(manager->openPorts());
+    }
+
+    void TearDown() override
+    {
+        manager->closePorts();
+        manager->setAutoScan(true);
+        manager->deviceFamilyId = savedFamilyId;
+    }
+
+    // Runs the job to its end on a communication thread; call while it runs
+    // is made on this thread once the device has logged whileRunningAfter
+    // messages.
+    int32_t runJob(midi::MidiCommunicationProcess& process, size_t whileRunningAfter = 0,
+                   const std::function<void(midi::MidiCommunicationThread&)>& whileRunning = {})
+    {
+        finished = false;
+        running = &process;
+        process.addListener(this);
+
+        midi::MidiCommunicationThread thread(process);
+        thread.addListener(this);
+        thread.startThread();
+
+        if (whileRunning)
+        {
+            EXPECT_TRUE(waitUntilLogged(whileRunningAfter));
+            whileRunning(thread);
+        }
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+        while (! finished && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+
+        EXPECT_TRUE(finished);
+        thread.stopThread(-1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        process.removeListener(this);
+        lastStatus = process.getStatusMessage();
+        lastDetail = process.getDetailMessage();
+        return thread.getResult();
+    }
+
+    // Waits (at most ten seconds) until the device has logged count messages.
+    bool waitUntilLogged(size_t count)
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (device.received().size() >= count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Messages the device received that start with the prefix.
+    std::vector<Bytes> receivedStartingWith(const Bytes& prefix) const
+    {
+        std::vector<Bytes> matching;
+        for (const auto& message : device.received())
+            if (message.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), message.begin()))
+                matching.push_back(message);
+        return matching;
+    }
+
+    // A reply that the device did not send reaches the program's input.
+    void injectReply(const Bytes& reply) { ports.input().send(reply); }
+
+    SimulatedDevice device { 3 };
+    SimulatedDevicePorts ports { device, portName, portName };
+    FastForwardReplyWaitClock clock;
+    midi::MidiDeviceManager* manager = nullptr;
+    bool english = false;
+
+    juce::String lastStatus, lastDetail;
+    // What the observer saw at its last call.
+    float observedProgress = -1.0f;
+    juce::String observedStatus;
+
+private:
+    void communicationProcessChanged() override
+    {
+        observedProgress = running->getProgress();
+        observedStatus = running->getStatusMessage();
+    }
+
+    void communicationThreadFinished() override { finished = true; }
+
+    int savedFamilyId = -1;
+    bool finished = false;
+    midi::MidiCommunicationProcess* running = nullptr;
+};
+}

@@ -1,0 +1,311 @@
+#include "midi/SimulatedDeviceJobFixture.h"
+#include "midi/DeviceReplies.h"
+#include "midi/MidiCommunicationResult.h"
+#include "midi/WriteUserDataProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace pelto_test
+{
+namespace
+{
+using namespace zarnet_midi;
+using zarnet_data::UserData;
+
+const Bytes identityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
+// Maker requests on the simulated device's channel 3.
+const Bytes swapPrefix { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1E };
+const Bytes clearPrefix { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B };
+const Bytes dumpPrefix { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x4A };
+
+const Bytes unitA = makeUnitBinary(DeviceBank::oscillator, "Saw A");
+const Bytes unitB = makeUnitBinary(DeviceBank::oscillator, "Pulse B");
+const Bytes unitC = makeUnitBinary(DeviceBank::oscillator, "Noise C");
+const Bytes unitM = makeUnitBinary(DeviceBank::modulationFx, "Chorus M", 300);
+const Bytes unitD = makeUnitBinary(DeviceBank::delayFx, "Tape D");
+const Bytes unitR = makeUnitBinary(DeviceBank::reverbFx, "Hall R", 5000);
+
+template <class Record>
+void expectBankMatches(const SimulatedDevice& device, DeviceBank bank, const UserData& data)
+{
+    const auto slots = device.slots(bank);
+    for (int32_t position = 0; position < Record::numSlots; ++position)
+    {
+        SCOPED_TRACE(testing::Message() << "bank " << static_cast<int>(bank) << " position " << position);
+        const auto& record = data.getData<Record>(position);
+        const auto& slot = slots[static_cast<size_t>(position)];
+        if (record.getState() == zarnet_data::kUserSlotStateEmpty)
+        {
+            EXPECT_TRUE(slot.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(record.getState(), zarnet_data::kUserSlotStateOnDevice);
+        EXPECT_EQ(record.getDeviceSlotIndex(), position);
+        EXPECT_EQ(headerOf(slot), headerOf(record));
+    }
+}
+
+class WriteUserDataProcessTest : public SimulatedDeviceJobTest
+{
+protected:
+    // Oscillators: the device holds A, B, C in slots 0 to 2 and the list
+    // shows C, A, B. A modulation unit loaded at 4, a delay unit in place at
+    // 1, a reverb unit loaded at 4; every other slot empty.
+    void SetUp() override
+    {
+        SimulatedDeviceJobTest::SetUp();
+        device.setSlot(DeviceBank::oscillator, 0, SimulatedDevice::slotWithHeader(headerOf(unitA)));
+        device.setSlot(DeviceBank::oscillator, 1, SimulatedDevice::slotWithHeader(headerOf(unitB)));
+        device.setSlot(DeviceBank::oscillator, 2, SimulatedDevice::slotWithHeader(headerOf(unitC)));
+        device.setSlot(DeviceBank::delayFx, 1, SimulatedDevice::slotWithHeader(headerOf(unitD)));
+        device.setSlot(DeviceBank::reverbFx, 6, SimulatedDevice::slotWithHeader(headerOf(unitR)));
+
+        data.getOscData(0) = zarnet_data::UserOscData(2, headerOf(unitC).data());
+        data.getOscData(1) = zarnet_data::UserOscData(0, headerOf(unitA).data());
+        data.getOscData(2) = zarnet_data::UserOscData(1, headerOf(unitB).data());
+        data.getModFXData(4) = zarnet_data::UserModFXData(toBlock(unitM));
+        data.getDelFXData(1) = zarnet_data::UserDelFXData(1, headerOf(unitD).data());
+        data.getRevFXData(4) = zarnet_data::UserRevFXData(toBlock(unitR));
+    }
+
+    void expectDeviceMatchesList()
+    {
+        expectBankMatches<zarnet_data::UserOscData>(device, DeviceBank::oscillator, data);
+        expectBankMatches<zarnet_data::UserModFXData>(device, DeviceBank::modulationFx, data);
+        expectBankMatches<zarnet_data::UserDelFXData>(device, DeviceBank::delayFx, data);
+        expectBankMatches<zarnet_data::UserRevFXData>(device, DeviceBank::reverbFx, data);
+    }
+
+    UserData data;
+};
+
+TEST_F(WriteUserDataProcessTest, MovesClearsAndDumpsUntilTheDeviceHoldsTheList)
+{
+    WriteUserDataProcess process(data, clock);
+
+    EXPECT_EQ(runJob(process), MidiCommunicationNoError);
+
+    EXPECT_EQ(device.received().front(), identityRequest);
+    EXPECT_EQ(receivedStartingWith(swapPrefix),
+              (std::vector<Bytes> { { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1E, 0x04, 0x01, 0x02, 0xF7 },
+                                    { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1E, 0x04, 0x00, 0x01, 0xF7 } }));
+    EXPECT_EQ(receivedStartingWith(clearPrefix).size(), 13u + 15u + 7u + 7u);
+    const auto dumps = receivedStartingWith(dumpPrefix);
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(Bytes(dumps[0].begin() + 7, dumps[0].begin() + 9), (Bytes { 0x01, 0x04 }));
+    EXPECT_EQ(Bytes(dumps[1].begin() + 7, dumps[1].begin() + 9), (Bytes { 0x03, 0x04 }));
+    EXPECT_TRUE(device.rejections().empty());
+
+    expectDeviceMatchesList();
+    EXPECT_FALSE(data.getRevFXData(4).getUnitBinary().isEmpty());
+    EXPECT_EQ(process.getProgress(), 1.0f);
+    EXPECT_EQ(observedProgress, 1.0f);
+    EXPECT_EQ(process.getStatusMessage(), getLocalizedText("CommunicationProcessWriteUserData"));
+    EXPECT_EQ(process.getDetailMessage(), "");
+    if (english)
+    {
+        EXPECT_EQ(process.getTitle(), "Send User Data");
+        EXPECT_EQ(process.getStatusMessage(), "Sending user data to the Pelto digital...");
+    }
+}
+
+TEST_F(WriteUserDataProcessTest, ASecondSendOnlyClearsTheEmptySlots)
+{
+    WriteUserDataProcess first(data, clock);
+    ASSERT_EQ(runJob(first), MidiCommunicationNoError);
+    const auto logged = device.received().size();
+
+    WriteUserDataProcess second(data, clock);
+    EXPECT_EQ(runJob(second), MidiCommunicationNoError);
+
+    const auto all = device.received();
+    const std::vector<Bytes> secondSend(all.begin() + static_cast<std::ptrdiff_t>(logged), all.end());
+    ASSERT_EQ(secondSend.size(), 1u + 42u);
+    EXPECT_EQ(secondSend.front(), identityRequest);
+    for (size_t i = 1; i < secondSend.size(); ++i)
+        EXPECT_TRUE(std::equal(clearPrefix.begin(), clearPrefix.end(), secondSend[i].begin())) << i;
+    expectDeviceMatchesList();
+    EXPECT_EQ(second.getProgress(), 1.0f);
+}
+
+TEST_F(WriteUserDataProcessTest, ASetAlreadyInPlaceSendsNothingAfterTheInquiry)
+{
+    UserData inPlace;
+    for (int32_t i = 0; i < 16; ++i)
+        inPlace.getOscData(i) = zarnet_data::UserOscData(i, headerOf(unitA).data());
+    for (int32_t i = 0; i < 16; ++i)
+        inPlace.getModFXData(i) = zarnet_data::UserModFXData(i, headerOf(unitM).data());
+    for (int32_t i = 0; i < 8; ++i)
+        inPlace.getDelFXData(i) = zarnet_data::UserDelFXData(i, headerOf(unitD).data());
+    for (int32_t i = 0; i < 8; ++i)
+        inPlace.getRevFXData(i) = zarnet_data::UserRevFXData(i, headerOf(unitR).data());
+
+    WriteUserDataProcess process(inPlace, clock);
+    EXPECT_EQ(runJob(process), MidiCommunicationNoError);
+
+    EXPECT_EQ(device.received(), std::vector<Bytes> { identityRequest });
+    EXPECT_EQ(process.getProgress(), 1.0f);
+}
+
+struct FailureCase
+{
+    const char* name;
+    Request request;
+    Fault fault;
+    MidiCommunicationResult result;
+    // Steps done before the failing request.
+    int steps;
+};
+
+void PrintTo(const FailureCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class WriteFailureTest : public WriteUserDataProcessTest,
+                         public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(WriteFailureTest, StopsAtTheFailingRequestWithItsCodeAndTexts)
+{
+    const auto& testCase = GetParam();
+    device.failNext(testCase.request, testCase.fault);
+
+    WriteUserDataProcess process(data, clock);
+    EXPECT_EQ(runJob(process), testCase.result);
+
+    EXPECT_FLOAT_EQ(process.getProgress(), static_cast<float>(testCase.steps) / 48.0f);
+    EXPECT_EQ(process.getStatusMessage(), getMidiCommunicationMessage(testCase.result));
+    EXPECT_EQ(process.getDetailMessage(), getMidiCommunicationDetail(testCase.result));
+
+    // Nothing goes out after the failing request.
+    const auto last = device.received().back();
+    const auto failing = testCase.request == Request::identity ? Bytes { 0xF0, 0x7E }
+                       : testCase.request == Request::swap     ? swapPrefix
+                       : testCase.request == Request::dump     ? dumpPrefix
+                                                               : clearPrefix;
+    EXPECT_TRUE(std::equal(failing.begin(), failing.end(), last.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceFaults, WriteFailureTest,
+    ::testing::Values(
+        FailureCase { "inquiry_unanswered", Request::identity, Fault::silence, MidiCommunicationErrorTimeout, 0 },
+        FailureCase { "another_maker", Request::identity, Fault::otherMaker, MidiCommunicationErrorTargetDevice, 0 },
+        FailureCase { "another_family", Request::identity, Fault::otherFamily, MidiCommunicationErrorTargetDevice, 0 },
+        FailureCase { "swap_refused", Request::swap, Fault::nak, MidiCommunicationErrorReceiveNakOnReceive, 0 },
+        FailureCase { "swap_unanswered", Request::swap, Fault::silence, MidiCommunicationErrorTimeout, 0 },
+        FailureCase { "swap_user_error", Request::swap, Fault::userCommError, MidiCommunicationErrorReceiveUserCommErr, 0 },
+        FailureCase { "swap_broken_reply", Request::swap, Fault::brokenReply, MidiCommunicationErrorMessageBroken, 0 },
+        FailureCase { "clear_refused", Request::clear, Fault::nak, MidiCommunicationErrorReceiveNakOnReceive, 3 },
+        FailureCase { "dump_refused", Request::dump, Fault::nak, MidiCommunicationErrorReceiveNakOnReceive, 20 },
+        FailureCase { "dump_unanswered", Request::dump, Fault::silence, MidiCommunicationErrorTimeout, 20 },
+        FailureCase { "dump_user_error", Request::dump, Fault::userCommError, MidiCommunicationErrorReceiveUserCommErr, 20 },
+        FailureCase { "dump_broken_reply", Request::dump, Fault::brokenReply, MidiCommunicationErrorMessageBroken, 20 }),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WriteUserDataProcessTest, ASilentDeviceTimesOutAfterTheProductionSpans)
+{
+    const struct
+    {
+        Request request;
+        uint32_t timeoutMs;
+    } cases[] = { { Request::identity, 3000 }, { Request::dump, 60000 } };
+
+    for (const auto& testCase : cases)
+    {
+        FastForwardReplyWaitClock silentClock;
+        device.failNext(testCase.request, Fault::silence);
+        WriteUserDataProcess process(data, silentClock);
+
+        EXPECT_EQ(runJob(process), MidiCommunicationErrorTimeout);
+        EXPECT_GT(silentClock.getSkipped(), testCase.timeoutMs - 1000);
+        EXPECT_LE(silentClock.getSkipped(), testCase.timeoutMs + 1);
+    }
+}
+
+TEST_F(WriteUserDataProcessTest, TextsOfAFailureAreTheMessageTables)
+{
+    if (! english)
+        GTEST_SKIP() << "the message table is not the English one";
+
+    device.failNext(Request::identity, Fault::otherMaker);
+    WriteUserDataProcess process(data, clock);
+    ASSERT_EQ(runJob(process), MidiCommunicationErrorTargetDevice);
+
+    EXPECT_EQ(process.getStatusMessage(), "The connected MIDI device is not a Pelto digital.");
+    EXPECT_EQ(process.getDetailMessage(), "Please check the MIDI port settings. ");
+    EXPECT_EQ(observedStatus, process.getStatusMessage());
+}
+
+TEST_F(WriteUserDataProcessTest, CancelDuringADumpFinishesTheDumpThenStops)
+{
+    device.delayNext(Request::dump, 150);
+    WriteUserDataProcess process(data, clock);
+
+    // 1 inquiry, 3 swaps-or-not, 13 + 4 clears, then the dump.
+    const size_t loggedAtDump = 1 + 2 + 13 + 4 + 1;
+    const auto result = runJob(process, loggedAtDump,
+                               [](midi::MidiCommunicationThread& thread) { thread.signalThreadShouldExit(); });
+
+    EXPECT_EQ(result, MidiCommunicationCanceled);
+    EXPECT_EQ(receivedStartingWith(dumpPrefix).size(), 1u);
+    EXPECT_EQ(device.received().size(), loggedAtDump);
+    EXPECT_EQ(data.getModFXData(4).getState(), zarnet_data::kUserSlotStateOnDevice);
+    EXPECT_EQ(data.getModFXData(4).getDeviceSlotIndex(), 4);
+    EXPECT_FLOAT_EQ(process.getProgress(), 21.0f / 48.0f);
+    EXPECT_EQ(process.getStatusMessage(), getMidiCommunicationMessage(MidiCommunicationCanceled));
+    EXPECT_EQ(process.getDetailMessage(), "");
+    EXPECT_EQ(data.getRevFXData(4).getState(), zarnet_data::kUserSlotStateLoaded);
+}
+
+struct DuplicateCase
+{
+    const char* name;
+    int32_t firstPosition, secondPosition, deviceSlot;
+    bool copyHasUnitBinary;
+    size_t swaps;
+};
+
+TEST_F(WriteUserDataProcessTest, TwoRecordsNamingOneDeviceSlotNeverLeaveTheDeviceOutOfStep)
+{
+    const DuplicateCase cases[] = {
+        { "copy of a received unit beside the original", 2, 5, 2, false, 0 },
+        { "received unit copied, neither in place", 0, 3, 5, false, 1 },
+        { "copy of a sent unit that kept its binary", 4, 7, 4, true, 0 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        const auto unit = makeUnitBinary(DeviceBank::delayFx, "Echo");
+        device.setSlot(DeviceBank::delayFx, testCase.deviceSlot, SimulatedDevice::slotWithHeader(headerOf(unit)));
+
+        UserData set;
+        zarnet_data::UserDelFXData original(testCase.deviceSlot, headerOf(unit).data());
+        if (testCase.copyHasUnitBinary)
+        {
+            original = zarnet_data::UserDelFXData(toBlock(unit));
+            original.setSlotIndex(testCase.deviceSlot);
+        }
+        set.getDelFXData(testCase.firstPosition) = original;
+        set.getDelFXData(testCase.secondPosition) = original;
+
+        const auto swapsBefore = receivedStartingWith(swapPrefix).size();
+        WriteUserDataProcess process(set, clock);
+        ASSERT_EQ(runJob(process), MidiCommunicationNoError);
+
+        EXPECT_EQ(receivedStartingWith(swapPrefix).size() - swapsBefore, testCase.swaps);
+        expectBankMatches<zarnet_data::UserDelFXData>(device, DeviceBank::delayFx, set);
+        EXPECT_EQ(headerOf(device.slots(DeviceBank::delayFx)[static_cast<size_t>(testCase.firstPosition)]), headerOf(unit));
+
+        const auto& copy = set.getDelFXData(testCase.secondPosition);
+        EXPECT_EQ(copy.getState(), testCase.copyHasUnitBinary ? zarnet_data::kUserSlotStateOnDevice
+                                                              : zarnet_data::kUserSlotStateEmpty);
+        EXPECT_EQ(copy.getDeviceSlotIndex(), testCase.copyHasUnitBinary ? testCase.secondPosition : -1);
+        EXPECT_LE(process.getProgress(), 1.0f);
+    }
+}
+}
+}

@@ -1,0 +1,274 @@
+#include "preferences/PreferencesData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using zarnet_preferences::PreferencesData;
+
+// Every test works in its own folder, under the build's test output folder
+// (or the system's temporary folder), that stands for the user's
+// application-data folder: never in the real home folder.
+class PreferencesDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto output = juce::SystemStats::getEnvironmentVariable ("PELTO_TEST_OUTPUT", {});
+        const auto parent = output.isNotEmpty() ? juce::File (output)
+                                                : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        home = parent.getChildFile ("preferences-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (home.createDirectory());
+        PreferencesData::setUserApplicationDataDirectory (home);
+    }
+
+    void TearDown() override
+    {
+        delete PreferencesData::getInstanceWithoutCreating();
+        PreferencesData::setUserApplicationDataDirectory ({});
+        home.deleteRecursively();
+    }
+
+    juce::File file() const
+    {
+        return home.getChildFile ("ZOLN/Vorami Pelto Digital Vazuzeded/PreferencesData.xml");
+    }
+
+    void writeFile (const juce::String& content) const
+    {
+        file().getParentDirectory().createDirectory();
+        ASSERT_TRUE (file().replaceWithText (content));
+    }
+
+    static std::unique_ptr<PreferencesData> load() { return std::make_unique<PreferencesData>(); }
+
+    juce::File home;
+};
+
+TEST_F (PreferencesDataTest, FileLivesInTheMakersFolderWhichIsCreatedWhenMissing)
+{
+    const auto folder = PreferencesData::getPreferencesFolder();
+
+    EXPECT_EQ (folder, file().getParentDirectory());
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (PreferencesData::getPreferencesFile(), file());
+}
+
+TEST_F (PreferencesDataTest, ValuesSurviveASaveAndAReload)
+{
+    {
+        auto prefs = load();
+        prefs->setBool ("MidiPortAutoScan", false);
+        prefs->setInt ("ListHeight", 35);
+        prefs->setInt ("MainWindowPositionX", -12);
+        prefs->setString ("MidiInPort", juce::String::fromUTF8 ("Pelto <In> & \"1\" \xc3\xa4"));
+        EXPECT_TRUE (prefs->save());
+    }
+
+    auto prefs = load();
+    EXPECT_FALSE (prefs->getBool ("MidiPortAutoScan", true));
+    EXPECT_EQ (prefs->getInt ("ListHeight", 0), 35);
+    EXPECT_EQ (prefs->getInt ("MainWindowPositionX", 0), -12);
+    EXPECT_EQ (prefs->getString ("MidiInPort", {}), juce::String::fromUTF8 ("Pelto <In> & \"1\" \xc3\xa4"));
+}
+
+TEST_F (PreferencesDataTest, SavedFileHasTheDocumentFormatAndKeysInOrderOfCreation)
+{
+    auto prefs = load();
+    prefs->setBoolIfAbsent ("MidiPortAutoScan", true);
+    prefs->setStringIfAbsent ("MidiInPort", {});
+    prefs->setIntIfAbsent ("ListHeight", 25);
+    ASSERT_TRUE (prefs->save());
+
+    const auto text = file().loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE (text.contains ("\r\n<PreferencesData>\r\n"));
+
+    const auto root = juce::parseXML (text);
+    ASSERT_NE (root, nullptr);
+    ASSERT_EQ (root->getNumChildElements(), 3);
+    EXPECT_EQ (root->getChildElement (0)->getTagName(), "MidiPortAutoScan");
+    EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("Value"), "1");
+    EXPECT_EQ (root->getChildElement (1)->getTagName(), "MidiInPort");
+    EXPECT_EQ (root->getChildElement (1)->getStringAttribute ("Value"), "");
+    EXPECT_EQ (root->getChildElement (2)->getTagName(), "ListHeight");
+    EXPECT_EQ (root->getChildElement (2)->getStringAttribute ("Value"), "25");
+}
+
+TEST_F (PreferencesDataTest, UnknownElementsAndAForeignRootNameAreWrittenBack)
+{
+    writeFile ("<Settings><Future Value=\"x\" Other=\"y\"><Inner/></Future><ListHeight Value=\"20\"/></Settings>");
+
+    auto prefs = load();
+    prefs->setInt ("ListHeight", 30);
+    prefs->setBool ("AutoReceive", true);
+    ASSERT_TRUE (prefs->save());
+
+    const auto root = juce::parseXML (file());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "Settings");
+    ASSERT_EQ (root->getNumChildElements(), 3);
+    const auto* future = root->getChildElement (0);
+    EXPECT_EQ (future->getTagName(), "Future");
+    EXPECT_EQ (future->getStringAttribute ("Other"), "y");
+    EXPECT_NE (future->getChildByName ("Inner"), nullptr);
+    EXPECT_EQ (root->getChildElement (1)->getStringAttribute ("Value"), "30");
+    EXPECT_EQ (root->getChildElement (2)->getTagName(), "AutoReceive");
+}
+
+TEST_F (PreferencesDataTest, KeysAreComparedWithoutCaseAndTheFirstMatchWins)
+{
+    writeFile ("<PreferencesData><listheight Value=\"30\"/><ListHeight Value=\"40\"/></PreferencesData>");
+
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", 0), 30);
+
+    prefs->setInt ("LISTHEIGHT", 35);
+    ASSERT_TRUE (prefs->save());
+
+    const auto root = juce::parseXML (file());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getChildElement (0)->getTagName(), "listheight");
+    EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("Value"), "35");
+    EXPECT_EQ (root->getChildElement (1)->getStringAttribute ("Value"), "40");
+}
+
+struct ValueCase
+{
+    const char* value;
+    bool asBool;
+    int asInt;
+};
+
+class PreferencesValueTest : public PreferencesDataTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+TEST_P (PreferencesValueTest, ReadsBooleansByTheirFirstCharacterAndIntegersAsAtoi)
+{
+    const auto& c = GetParam();
+    writeFile (juce::String ("<PreferencesData><Key Value=\"") + c.value + "\"/></PreferencesData>");
+
+    auto prefs = load();
+
+    EXPECT_EQ (prefs->getBool ("Key", ! c.asBool), c.asBool);
+    EXPECT_EQ (prefs->getInt ("Key", -99), c.asInt);
+    EXPECT_EQ (prefs->getString ("Key", "default"), juce::String (c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, PreferencesValueTest,
+                          ::testing::Values (ValueCase { "1", true, 1 },
+                                             ValueCase { "yes", true, 0 },
+                                             ValueCase { "Y", true, 0 },
+                                             ValueCase { " True", true, 0 },
+                                             ValueCase { "t", true, 0 },
+                                             ValueCase { "no", false, 0 },
+                                             ValueCase { "0", false, 0 },
+                                             ValueCase { "on", false, 0 },
+                                             ValueCase { "", false, 0 },
+                                             ValueCase { "30px", false, 30 },
+                                             ValueCase { "  -7", false, -7 },
+                                             ValueCase { "+12", false, 12 },
+                                             ValueCase { "- 5", false, 0 },
+                                             ValueCase { "abc", false, 0 },
+                                             ValueCase { "99999999999", false, 2147483647 },
+                                             ValueCase { "-99999999999", false, -2147483647 - 1 }));
+
+TEST_F (PreferencesDataTest, MissingKeyOrValueGivesTheCallersDefault)
+{
+    writeFile ("<PreferencesData><NoValue value=\"1\"/></PreferencesData>");
+
+    auto prefs = load();
+
+    for (const auto* key : { "Absent", "NoValue" })
+    {
+        EXPECT_TRUE (prefs->getBool (key, true)) << key;
+        EXPECT_FALSE (prefs->getBool (key, false)) << key;
+        EXPECT_EQ (prefs->getInt (key, -1), -1) << key;
+        EXPECT_EQ (prefs->getString (key, "fallback"), "fallback") << key;
+    }
+}
+
+TEST_F (PreferencesDataTest, SettersForAbsentKeysLeaveExistingEntriesAlone)
+{
+    writeFile ("<PreferencesData><MidiInPort Value=\"\"/><ListHeight Value=\"40\"/><NoValue/></PreferencesData>");
+
+    auto prefs = load();
+    prefs->setStringIfAbsent ("MidiInPort", "Port 1");
+    prefs->setIntIfAbsent ("ListHeight", 25);
+    prefs->setBoolIfAbsent ("NoValue", true);
+    prefs->setBoolIfAbsent ("AutoReceive", true);
+
+    EXPECT_EQ (prefs->getString ("MidiInPort", "fallback"), "");
+    EXPECT_EQ (prefs->getInt ("ListHeight", 0), 40);
+    EXPECT_FALSE (prefs->getBool ("NoValue", false)) << "an entry without a value is not repaired";
+    EXPECT_TRUE (prefs->getBool ("AutoReceive", false));
+}
+
+TEST_F (PreferencesDataTest, SettersChangeOnlyMemoryUntilSaved)
+{
+    auto prefs = load();
+    prefs->setInt ("ListHeight", 30);
+
+    EXPECT_FALSE (file().exists());
+}
+
+class BrokenPreferencesFileTest : public PreferencesDataTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (BrokenPreferencesFileTest, StartsEmptyAndIsReplacedOnTheNextSave)
+{
+    writeFile (GetParam());
+
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", -1), -1);
+
+    prefs->setInt ("ListHeight", 25);
+    ASSERT_TRUE (prefs->save());
+
+    const auto root = juce::parseXML (file());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "PreferencesData");
+    EXPECT_EQ (root->getNumChildElements(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Contents, BrokenPreferencesFileTest,
+                          ::testing::Values ("", "not xml at all", "<PreferencesData><ListHeight Value=\"30\">",
+                                             "\x01\x02\xff\xfe"));
+
+TEST_F (PreferencesDataTest, MissingFileStartsEmpty)
+{
+    auto prefs = load();
+
+    EXPECT_EQ (prefs->getString ("MidiInPort", "fallback"), "fallback");
+}
+
+TEST_F (PreferencesDataTest, SaveReportsAFolderThatCannotBeWritten)
+{
+    // A plain file where the maker's folder should be.
+    ASSERT_TRUE (home.getChildFile ("ZOLN").replaceWithText ("in the way"));
+
+    auto prefs = load();
+    prefs->setInt ("ListHeight", 30);
+
+    EXPECT_FALSE (prefs->save());
+}
+
+TEST_F (PreferencesDataTest, SingletonLoadsOnFirstUseAndSavesWhenDeleted)
+{
+    writeFile ("<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>");
+
+    auto* prefs = PreferencesData::getInstance();
+    EXPECT_EQ (prefs, PreferencesData::getInstance());
+    EXPECT_EQ (prefs->getInt ("ListHeight", 0), 30);
+
+    prefs->setInt ("ListHeight", 40);
+    delete prefs;
+
+    EXPECT_EQ (PreferencesData::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (load()->getInt ("ListHeight", 0), 40);
+}
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "application/CommandID.h"
+#include "resources/CWQVResource.h"
+#include "ui/AlertDialogComponent.h"
+#include "ui/CurrentLanguageModel.h"
+#include "ui/DefaultLookAndFeel.h"
+#include "ui/FontLibrary.h"
+#include "ui/HeaderComponent.h"
+
+namespace
+{
+// Receive enabled, send disabled: the header as it is right after start-up.
+class StartupCommands : public juce::ApplicationCommandTarget
+{
+public:
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override
+    {
+        commands.add (zarnet_menu::receiveUserData);
+        commands.add (zarnet_menu::sendUserData);
+    }
+
+    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        info.setInfo ("Command", {}, "MIDI", 0);
+        info.setActive (id == zarnet_menu::receiveUserData);
+    }
+
+    bool perform (const InvocationInfo&) override { return true; }
+};
+
+// Renders what a user sees of an alert and of the header into PNG files, so
+// that they can be looked at.
+class SnapshotTest : public ::testing::TestWithParam<platform::LanguageId>
+{
+protected:
+    void SetUp() override
+    {
+        if (! pelto_ui_test::useMessageTableLanguage (GetParam()))
+            GTEST_SKIP() << "the message table's language is fixed per process: run this test on its own";
+
+        zarnet_application::CurrentLanguageModel::getInstance()->setLanguage (isJapanese() ? 1 : 0);
+        pelto_ui_test::setUpFontsAsStartupDoes (GetParam());
+    }
+
+    bool isJapanese() const { return GetParam() == platform::LanguageId::japanese; }
+    juce::String suffix() const { return isJapanese() ? "ja" : "en"; }
+};
+
+TEST_P (SnapshotTest, Alert)
+{
+    const auto message = getLocalizedText ("FileDiscardCheckMessage");
+    AlertDialogComponent alert (AlertDialogComponent::yesNoCancel, message);
+
+    juce::DialogWindow window (getLocalizedText ("FileDiscardCheckTitle"), juce::Colours::white, true, false);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (&alert, true);
+
+    const auto file = pelto_ui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
+                                                    "alert-" + suffix() + ".png");
+    EXPECT_GT (file.getSize(), 0);
+
+    if (isJapanese())
+    {
+        EXPECT_TRUE (pelto_ui_test::hasGlyphsFor (ui::FontLibrary::getInstance()->getFont ("TextButton"),
+                                                  getLocalizedText ("CommonCancel")));
+        EXPECT_TRUE (pelto_ui_test::hasGlyphsFor (juce::Font (14.0f), message)) << "the message's font";
+    }
+}
+
+TEST_P (SnapshotTest, Header)
+{
+    StartupCommands commands;
+    juce::ApplicationCommandManager commandManager;
+    commandManager.registerAllCommandsForTarget (&commands);
+    commandManager.setFirstCommandTarget (&commands);
+
+    zarnet_ui::DefaultLookAndFeel lookAndFeel;
+    juce::Component window;
+    window.setLookAndFeel (&lookAndFeel);
+    window.setSize (720, 85);
+
+    {
+        HeaderComponent header (commandManager);
+        window.addAndMakeVisible (header);
+        header.setBounds (window.getLocalBounds());
+
+        const auto file = pelto_ui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
+                                                        "header-" + suffix() + ".png");
+        EXPECT_GT (file.getSize(), 0);
+    }
+
+    window.setLookAndFeel (nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Language, SnapshotTest,
+                          ::testing::Values (platform::LanguageId::englishUnitedStates, platform::LanguageId::japanese),
+                          [] (const auto& info)
+                          {
+                              return std::string (info.param == platform::LanguageId::japanese ? "Japanese" : "English");
+                          });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "platform/UserInterfaceLanguage.h"
+
+#include <functional>
+
+namespace pelto_ui_test
+{
+// Loads the message table in the given language. The table is chosen once
+// per process, so this holds only when nothing has loaded it yet (ctest runs
+// every test in a process of its own); false otherwise.
+bool useMessageTableLanguage (platform::LanguageId language);
+
+// Chooses the desktop's typeface for the language and registers the named
+// fonts, as start-up does.
+void setUpFontsAsStartupDoes (platform::LanguageId language);
+
+// Whether the font draws every character of the text with a glyph of its own
+// rather than the box JUCE draws for a missing one.
+bool hasGlyphsFor (const juce::Font& font, const juce::String& text);
+
+// Runs the action inside the nested modal loop once a dialog window is up.
+void whenDialogShows (std::function<void (juce::DialogWindow&)> action);
+
+// The visible text button of that caption among the component's children.
+juce::TextButton* findTextButton (juce::Component& parent, const juce::String& caption);
+
+// A mouse click at a point of the component, delivered through its window.
+void clickAt (juce::Component& component, juce::Point<int> localPosition);
+
+// Writes the image as PNG into the test output folder; returns the file.
+juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
+}
