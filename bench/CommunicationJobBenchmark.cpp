@@ -5,13 +5,12 @@
 #include "midi/SysExGenerator.h"
 #include "midi/WriteUserDataProcess.h"
 #include "resources/CWQVResource.h"
+#include "support/DeviceUnitBinary.h"
 #include "support/SimulatedDevice.h"
 #include "support/SimulatedDevicePorts.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
-
-#include <cstring>
 
 // Whole jobs against a simulated device behind virtual ports. The job runs
 // on the benchmark's own thread, so "CPU" is the job thread's time: the
@@ -37,21 +36,9 @@ public:
 
 juce::MemoryBlock makeUnit(DeviceBank bank, int slot)
 {
-    static const char* const magics[] = { "", "UMOD", "UDEL", "UREV", "UOSC" };
-    const auto module = static_cast<int>(bank);
-    const size_t payloadSize = unitSize - 1156;
-
-    juce::MemoryBlock binary(unitSize, true);
-    auto* bytes = static_cast<uint8_t*>(binary.getData());
-    bytes[0] = static_cast<uint8_t>(module);
-    bytes[1] = 3;
-    bytes[18] = static_cast<uint8_t>('A' + slot);
-    for (int i = 0; i < 4; ++i)
-        bytes[1020 + i] = static_cast<uint8_t>(payloadSize >> (8 * i));
-    std::memcpy(bytes + 1024, magics[module], 4);
-    for (size_t i = 4; i < payloadSize; ++i)
-        bytes[1024 + i] = static_cast<uint8_t>(i * 31);
-    return binary;
+    const char name[] = { static_cast<char>('A' + slot), '\0' };
+    const auto binary = pelto_test::makeUnitBinary(bank, name, unitSize - 1156);
+    return juce::MemoryBlock(binary.data(), binary.size());
 }
 
 zarnet_data::UserData makeLoadedSet()

@@ -6,6 +6,10 @@ namespace zarnet_application
 {
 void quitApplication()
 {
-    juce::JUCEApplicationBase::quit();
+    // On X11 a quit made in the call chain that a nested modal loop has just
+    // left stays unseen until some later event wakes the loop. The timer
+    // thread's message is such an event, so the quit made from it ends the
+    // loop at once.
+    juce::Timer::callAfterDelay (1, [] { juce::JUCEApplicationBase::quit(); });
 }
 }

@@ -97,6 +97,12 @@ void UserSlotData::setSlotIndex(int32_t index)
     state.compare_exchange_strong(loaded, kUserSlotStateOnDevice);
 }
 
+void UserSlotData::markEmpty()
+{
+    state.store(kUserSlotStateEmpty);
+    deviceSlotIndex.store(-1);
+}
+
 bool UserSlotData::showsUnit() const
 {
     const auto current = state.load();

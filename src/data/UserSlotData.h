@@ -46,6 +46,11 @@ public:
     // The unit now sits in device slot index: a loaded unit becomes on-device.
     void setSlotIndex(int32_t index);
 
+    // The slot was emptied on the device. Only the two atomics change, so a
+    // list repainting meanwhile never reads a half-written record; the stale
+    // header and binary are not shown or sent in the empty state.
+    void markEmpty();
+
     // Empty unless the state is on-device or loaded and the target word is set.
     juce::String getName() const;
     juce::String getVersionString() const;

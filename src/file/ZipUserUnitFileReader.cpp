@@ -10,51 +10,6 @@
 
 namespace zarnet_file
 {
-namespace
-{
-// A manifest nests four levels deep. The JSON parser recurses once per
-// level, so a few kilobytes of brackets would overflow the stack.
-constexpr int maxManifestNesting = 64;
-
-bool nestsTooDeeply(const std::string& json)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-
-    for (const auto c : json)
-    {
-        if (c == '\0')
-            break;
-
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '{' || c == '[')
-        {
-            if (++depth > maxManifestNesting)
-                return true;
-        }
-        else if ((c == '}' || c == ']') && depth > 0)
-        {
-            --depth;
-        }
-    }
-
-    return false;
-}
-}
-
 ZipUserUnitFileReader::ZipUserUnitFileReader(const juce::File& file)
     : uncompressor(file)
 {
@@ -112,12 +67,6 @@ ReadError ZipUserUnitFileReader::parseManifest()
 
     if (! bytes.isEmpty())
         bytes.copyTo(text.data(), 0, text.size());
-
-    if (nestsTooDeeply(text))
-    {
-        message = "Manifest nests too deeply.";
-        return ReadErrorFailedToParseUserUnitManifest;
-    }
 
     std::string parserMessage;
     const auto parsed = parseUserUnitManifest(text.c_str(), parserMessage);

@@ -1,15 +1,12 @@
 #include "midi/ReceiveUserDataProcess.h"
 
-#include "midi/DeviceInquiry.h"
-#include "midi/MidiDeviceManager.h"
 #include "midi/UserDataReceiver.h"
 #include "resources/CWQVResource.h"
 
 namespace zarnet_midi
 {
 ReceiveUserDataProcess::ReceiveUserDataProcess(zarnet_data::UserData& data, ReplyWaitClock& waitClock)
-    : userData(data),
-      clock(waitClock)
+    : UserDataBankProcess(data, waitClock)
 {
 }
 
@@ -20,27 +17,10 @@ juce::String ReceiveUserDataProcess::getTitle() const
 
 int32_t ReceiveUserDataProcess::run()
 {
-    steps = 0;
-    begin(getLocalizedText("CommunicationProcessReceiveUserData"));
-
-    auto& transport = midi::MidiDeviceManager::getInstance()->getMidiDevice();
-    DeviceInquiry inquiry(transport, clock);
-    if (const auto result = inquiry.execute(); result != MidiCommunicationNoError)
-        return fail(result);
-
-    const int32_t channel = inquiry.getChannel();
-    int32_t result = readBank<zarnet_data::UserOscData>(transport, channel);
-    if (result == MidiCommunicationNoError)
-        result = readBank<zarnet_data::UserModFXData>(transport, channel);
-    if (result == MidiCommunicationNoError)
-        result = readBank<zarnet_data::UserDelFXData>(transport, channel);
-    if (result == MidiCommunicationNoError)
-        result = readBank<zarnet_data::UserRevFXData>(transport, channel);
-    if (result != MidiCommunicationNoError)
-        return result;
-
-    setProgress(1.0f);
-    return MidiCommunicationNoError;
+    return runOnEveryBank(getLocalizedText("CommunicationProcessReceiveUserData"),
+                          [this](auto bank, CWQVMidi& transport, int32_t channel) {
+                              return readBank<typename decltype(bank)::RecordType>(transport, channel);
+                          });
 }
 
 template <class Record>
@@ -54,8 +34,7 @@ int32_t ReceiveUserDataProcess::readBank(CWQVMidi& transport, int32_t channel)
             return fail(result);
 
         userData.getData<Record>(position) = receiver.getSlotData();
-        ++steps;
-        setProgress(static_cast<float>(steps) / static_cast<float>(totalSteps));
+        countStep();
 
         if (stopIfCanceled())
             return MidiCommunicationCanceled;

@@ -1,12 +1,11 @@
 #include "midi/WriteUserDataProcess.h"
 
-#include "midi/DeviceInquiry.h"
-#include "midi/MidiDeviceManager.h"
 #include "midi/UserDataTransmitter.h"
 #include "resources/CWQVResource.h"
 
 #include <deque>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,8 +21,7 @@ struct SlotMove
 }
 
 WriteUserDataProcess::WriteUserDataProcess(zarnet_data::UserData& data, ReplyWaitClock& waitClock)
-    : userData(data),
-      clock(waitClock)
+    : UserDataBankProcess(data, waitClock)
 {
 }
 
@@ -34,33 +32,18 @@ juce::String WriteUserDataProcess::getTitle() const
 
 int32_t WriteUserDataProcess::run()
 {
-    steps = 0;
-    begin(getLocalizedText("CommunicationProcessWriteUserData"));
-
-    auto& transport = midi::MidiDeviceManager::getInstance()->getMidiDevice();
-    DeviceInquiry inquiry(transport, clock);
-    if (const auto result = inquiry.execute(); result != MidiCommunicationNoError)
-        return fail(result);
-
-    // Banks after the oscillators look for a cancel before their first move.
-    const int32_t channel = inquiry.getChannel();
-    int32_t result = writeBank<zarnet_data::UserOscData>(transport, channel, false);
-    if (result == MidiCommunicationNoError)
-        result = writeBank<zarnet_data::UserModFXData>(transport, channel, true);
-    if (result == MidiCommunicationNoError)
-        result = writeBank<zarnet_data::UserDelFXData>(transport, channel, true);
-    if (result == MidiCommunicationNoError)
-        result = writeBank<zarnet_data::UserRevFXData>(transport, channel, true);
-    if (result != MidiCommunicationNoError)
-        return result;
-
-    setProgress(1.0f);
-    return MidiCommunicationNoError;
+    return runOnEveryBank(getLocalizedText("CommunicationProcessWriteUserData"),
+                          [this](auto bank, CWQVMidi& transport, int32_t channel) {
+                              return writeBank<typename decltype(bank)::RecordType>(transport, channel);
+                          });
 }
 
 template <class Record>
-int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel, bool checkCancelBeforeSwaps)
+int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel)
 {
+    // Banks after the oscillators look for a cancel before their first move.
+    constexpr bool checkCancelBeforeSwaps = ! std::is_same_v<Record, zarnet_data::UserOscData>;
+
     UserDataTransmitter<Record> transmitter(transport, channel, clock);
 
     // One record keeps each device slot: the one at that position, else the first.
@@ -139,7 +122,7 @@ int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel, bo
             if (const auto result = transmitter.clearSlot(position); result != MidiCommunicationNoError)
                 return fail(result);
             if (isDuplicate)
-                record = Record();
+                record.markEmpty();
         }
         else
         {
@@ -152,11 +135,5 @@ int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel, bo
     }
 
     return MidiCommunicationNoError;
-}
-
-void WriteUserDataProcess::countStep()
-{
-    ++steps;
-    setProgress(static_cast<float>(steps) / static_cast<float>(totalSteps));
 }
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "data/UserData.h"
-#include "midi/MidiCommunicationProcess.h"
-#include "midi/ReplyWaitClock.h"
-
-class CWQVMidi;
+#include "midi/UserDataBankProcess.h"
 
 namespace zarnet_midi
 {
@@ -19,7 +15,7 @@ namespace zarnet_midi
 // one is sent as a new unit when it holds the unit binary, and otherwise
 // its slot is cleared on the device and the record emptied, so that the
 // device never holds another unit than the list shows.
-class WriteUserDataProcess : public midi::MidiCommunicationProcess
+class WriteUserDataProcess : public UserDataBankProcess
 {
 public:
     // The set must outlive the job.
@@ -27,19 +23,10 @@ public:
                                   ReplyWaitClock& clock = ReplyWaitClock::getSystemClock());
 
     int32_t run() override;
-    bool isSucceeded(int32_t result) const override { return result == 0; }
     juce::String getTitle() const override;
-
-    static constexpr int32_t totalSteps = 48;
 
 private:
     template <class Record>
-    int32_t writeBank(CWQVMidi& transport, int32_t channel, bool checkCancelBeforeSwaps);
-
-    void countStep();
-
-    zarnet_data::UserData& userData;
-    ReplyWaitClock& clock;
-    int32_t steps = 0;
+    int32_t writeBank(CWQVMidi& transport, int32_t channel);
 };
 }

@@ -1,5 +1,6 @@
 #include "platform/MidiInDriver.h"
 
+#include "platform/MidiHeaderFlags.h"
 #include "platform/MidiPortDirectory.h"
 
 #include <algorithm>
@@ -20,26 +21,14 @@ bool MidiInDriver::connect (int deviceId)
 
 MMRESULT MidiInDriver::prepareHeader (MIDIHDR* header)
 {
-    if (header == nullptr || header->lpData == nullptr || header->dwBufferLength == 0)
-        return MMSYSERR_INVALPARAM;
-
     std::lock_guard<std::mutex> guard (lock);
-    header->dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return prepareMidiHeader (header);
 }
 
 MMRESULT MidiInDriver::unprepareHeader (MIDIHDR* header)
 {
-    if (header == nullptr)
-        return MMSYSERR_INVALPARAM;
-
     std::lock_guard<std::mutex> guard (lock);
-
-    if ((header->dwFlags & MHDR_INQUEUE) != 0)
-        return MIDIERR_STILLPLAYING;
-
-    header->dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return unprepareMidiHeader (header);
 }
 
 MMRESULT MidiInDriver::addBuffer (MIDIHDR* header)
@@ -55,7 +44,7 @@ MMRESULT MidiInDriver::addBuffer (MIDIHDR* header)
     if ((header->dwFlags & MHDR_INQUEUE) != 0)
         return MIDIERR_STILLPLAYING;
 
-    header->dwFlags = (header->dwFlags | MHDR_INQUEUE) & ~MHDR_DONE;
+    markMidiHeaderQueued (*header);
     header->dwBytesRecorded = 0;
     queue.push_back (header);
     return MMSYSERR_NOERROR;
@@ -168,7 +157,7 @@ int MidiInDriver::returnFirstBuffer (const std::uint8_t* bytes, int size, int li
         std::memcpy (header->lpData, bytes, (size_t) taken);
 
     header->dwBytesRecorded = (std::uint32_t) taken;
-    header->dwFlags = (header->dwFlags | MHDR_DONE) & ~MHDR_INQUEUE;
+    markMidiHeaderDone (*header);
     PostThreadMessageW (callbackThread, MM_MIM_LONGDATA, handle, reinterpret_cast<std::intptr_t> (header));
     return taken;
 }

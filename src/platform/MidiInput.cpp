@@ -29,6 +29,8 @@ public:
 private:
     void deliver (const std::uint8_t* bytes, int size)
     {
+        const juce::ScopedLock lock (owner.callbackLock);
+
         if (owner.started && size > 0 && owner.callback != nullptr)
             owner.callback->handleIncomingMidiMessage (&owner, juce::MidiMessage (bytes, size));
     }
@@ -74,11 +76,13 @@ MidiInput::~MidiInput()
 
 void MidiInput::start()
 {
+    const juce::ScopedLock lock (callbackLock);
     started = true;
 }
 
 void MidiInput::stop()
 {
+    const juce::ScopedLock lock (callbackLock);
     started = false;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/MidiInputCallback.h"
 #include "platform/MidiInputConnection.h"
 
-#include <atomic>
 #include <memory>
 
 namespace platform
@@ -34,7 +33,9 @@ private:
 
     juce::String name;
     MidiInputCallback* callback;
-    std::atomic<bool> started { false };
+    // Held while a callback runs, so that stop() returns only once none runs.
+    juce::CriticalSection callbackLock;
+    bool started = false;
     std::unique_ptr<Sink> sink;
     std::unique_ptr<MidiInputConnection> connection;
 };

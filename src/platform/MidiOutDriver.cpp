@@ -1,5 +1,7 @@
 #include "platform/MidiOutDriver.h"
 
+#include "platform/MidiHeaderFlags.h"
+
 namespace platform
 {
 namespace
@@ -46,26 +48,14 @@ MMRESULT MidiOutDriver::shortMessage (std::uint32_t message)
 
 MMRESULT MidiOutDriver::prepareHeader (MIDIHDR* header)
 {
-    if (header == nullptr || header->lpData == nullptr || header->dwBufferLength == 0)
-        return MMSYSERR_INVALPARAM;
-
     std::lock_guard<std::mutex> guard (lock);
-    header->dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return prepareMidiHeader (header);
 }
 
 MMRESULT MidiOutDriver::unprepareHeader (MIDIHDR* header)
 {
-    if (header == nullptr)
-        return MMSYSERR_INVALPARAM;
-
     std::lock_guard<std::mutex> guard (lock);
-
-    if ((header->dwFlags & MHDR_INQUEUE) != 0)
-        return MIDIERR_STILLPLAYING;
-
-    header->dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return unprepareMidiHeader (header);
 }
 
 MMRESULT MidiOutDriver::longMessage (MIDIHDR* header)
@@ -82,7 +72,7 @@ MMRESULT MidiOutDriver::longMessage (MIDIHDR* header)
         if (stopping)
             return MMSYSERR_INVALHANDLE;
 
-        header->dwFlags = (header->dwFlags | MHDR_INQUEUE) & ~MHDR_DONE;
+        markMidiHeaderQueued (*header);
         items.push_back ({ 0, header });
     }
 
@@ -145,7 +135,7 @@ void MidiOutDriver::send (const Item& item)
     if (stopping)
         return;
 
-    item.header->dwFlags = (item.header->dwFlags | MHDR_DONE) & ~MHDR_INQUEUE;
+    markMidiHeaderDone (*item.header);
     PostThreadMessageW (callbackThread, MM_MOM_DONE, handle, reinterpret_cast<std::intptr_t> (item.header));
 }
 }

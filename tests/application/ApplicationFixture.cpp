@@ -65,7 +65,10 @@ void ApplicationFixture::shutDownApplication()
 {
     application->shutdown();
     application.reset();
-    pelto_test::dispatchPendingMessages();
+
+    // Once the message loop has been told to stop it delivers nothing more.
+    if (! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+        pelto_test::dispatchPendingMessages();
     juce::DeletedAtShutdown::deleteAll();
 
     // The debug-mode model lives as long as the process; the next test

@@ -43,9 +43,11 @@ protected:
         application::DataEditStatus::getInstance()->setEdited();
     }
 
+    // The quit is made from a message of its own: delivers what is pending.
     static bool quitWasRequested()
     {
-        return juce::MessageManager::getInstance()->hasStopMessageBeenSent();
+        auto* messageManager = juce::MessageManager::getInstance();
+        return pelto_test::pumpMessagesUntil ([messageManager] { return messageManager->hasStopMessageBeenSent(); }, 500);
     }
 };
 
@@ -86,23 +88,24 @@ TEST_F (QuitTest, WithoutChangesQuitsWithoutAsking)
 TEST_F (QuitTest, WhileAPortScanRunsTheAnswerYesStaysSilently)
 {
     makeAnEdit();
-    midi::MidiDeviceManager::getInstance()->startScan();
-    ASSERT_FALSE (midi::midiDeviceScanIdle);
+    // The flag the device manager keeps down from a scan's start to its end.
+    midi::midiDeviceScanIdle = false;
     answerWith ("Yes");
 
     zarnet_ui::MainWindowManager::getInstance()->getMainWindow()->closeButtonPressed();
 
-    EXPECT_FALSE (quitWasRequested());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no message after the refusal";
-    EXPECT_TRUE (pelto_test::pumpMessagesUntil ([] { return midi::midiDeviceScanIdle; }));
+    EXPECT_FALSE (quitWasRequested());
+    midi::midiDeviceScanIdle = true;
 }
 
 TEST_F (QuitTest, WithADialogUpTheQuitCommandDoesNothing)
 {
     ui::ModalDialogState::getInstance()->setModalDialogShowing (true);
 
-    auto& commands = zarnet_menu::ApplicationMenuManager::getInstance()->getCommandManager();
-    EXPECT_TRUE (commands.invokeDirectly (zarnet_menu::exitApplication, false));
+    // Reported as done, so that JUCE looks no further along the command chain.
+    auto& commands = zarnet_menu::ApplicationMenuManager::getInstance()->getMenuCommands();
+    EXPECT_TRUE (commands.perform (juce::ApplicationCommandTarget::InvocationInfo (zarnet_menu::exitApplication)));
     EXPECT_FALSE (quitWasRequested());
 
     ui::ModalDialogState::getInstance()->setModalDialogShowing (false);

@@ -29,10 +29,8 @@ protected:
     // What the receive command does after a successful receive.
     static void adopt (const UserData& received)
     {
-        undoManager()->beginNewTransaction ("Receive UserData");
-        undoManager()->perform (new SetUserDataAction (received));
-        undoManager()->clearUndoHistory();
-        application::DataEditStatus::getInstance()->clearEdited();
+        performAlone ("Receive UserData", new SetUserDataAction (received));
+        forgetHistory();
     }
 };
 
@@ -41,8 +39,7 @@ TEST_F (SetUserDataActionTest, ReplacesTheWholeSetAndUndoBringsTheOldOneBack)
     liveSet().getOscData (4) = makeLoadedRecord<UserOscData> (9);
     const UserData before = liveSet();
 
-    undoManager()->beginNewTransaction ("Receive UserData");
-    ASSERT_TRUE (undoManager()->perform (new SetUserDataAction (receivedSet())));
+    ASSERT_TRUE (performAlone ("Receive UserData", new SetUserDataAction (receivedSet())));
     EXPECT_TRUE (sameSlots (liveSet(), receivedSet()));
     EXPECT_TRUE (isEdited());
     EXPECT_EQ (undoManager()->getNumberOfUnitsTakenUpByStoredCommands(), 5840);
@@ -61,10 +58,7 @@ TEST_F (SetUserDataActionTest, ReceiveGivesOneWalkThatReadsNotModifiedWhetherOrN
     {
         SCOPED_TRACE (modifiedBefore);
         if (modifiedBefore)
-        {
-            undoManager()->beginNewTransaction ("LoadUserOscData");
-            undoManager()->perform (new SetUserOscDataAction (2, makeLoadedRecord<UserOscData> (5)));
-        }
+            performAlone ("LoadUserOscData", new SetUserOscDataAction (2, makeLoadedRecord<UserOscData> (5)));
         pelto_test::dispatchPendingMessages();
         pelto_test::CountingEditStatusListener listener;
 
@@ -82,8 +76,7 @@ TEST_F (SetUserDataActionTest, SizesCountAgainstTheUndoLimit)
     // 2000000 units hold 342 whole sets of 5840; older ones are dropped.
     for (int i = 0; i < 400; ++i)
     {
-        undoManager()->beginNewTransaction ("Receive UserData");
-        undoManager()->perform (new SetUserDataAction (receivedSet()));
+        performAlone ("Receive UserData", new SetUserDataAction (receivedSet()));
     }
 
     EXPECT_EQ (undoManager()->getNumberOfUnitsTakenUpByStoredCommands(), 342 * 5840);
@@ -100,10 +93,8 @@ TEST_F (SetUserDataActionTest, AtLeastTheMinimumNumberOfTransactionsIsKept)
 
     for (int i = 0; i < 30; ++i)
     {
-        undoManager()->beginNewTransaction ("LoadUserOscData");
-        undoManager()->perform (new SetUserOscDataAction (0, makeLoadedRecord<UserOscData> (static_cast<uint8_t> (i))));
-        undoManager()->beginNewTransaction ("Receive UserData");
-        undoManager()->perform (new SetUserDataAction (receivedSet()));
+        performAlone ("LoadUserOscData", new SetUserOscDataAction (0, makeLoadedRecord<UserOscData> (static_cast<uint8_t> (i))));
+        performAlone ("Receive UserData", new SetUserDataAction (receivedSet()));
     }
 
     EXPECT_EQ (undoManager()->getNumberOfUnitsTakenUpByStoredCommands(), 10 * (116 + 5840));

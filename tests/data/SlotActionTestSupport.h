@@ -27,6 +27,20 @@ protected:
     static application::ApplicationUndoManager* undoManager() { return application::ApplicationUndoManager::getInstance(); }
     static zarnet_data::UserData& liveSet() { return zarnet_data::DataCenter::getInstance()->getUserData(); }
     static bool isEdited() { return application::DataEditStatus::getInstance()->isEdited(); }
+
+    // The action as a transaction of its own; whether it was performed.
+    static bool performAlone (const char* transaction, juce::UndoableAction* action)
+    {
+        undoManager()->beginNewTransaction (transaction);
+        return undoManager()->perform (action);
+    }
+
+    // What a receive or a save leaves: no history, the set not modified.
+    static void forgetHistory()
+    {
+        undoManager()->clearUndoHistory();
+        application::DataEditStatus::getInstance()->clearEdited();
+    }
 };
 
 // A record of a unit loaded from a file (state 2) whose binary and header

@@ -38,14 +38,12 @@ protected:
 
     static void set (const char* transaction, int index, const Record& record)
     {
-        undoManager()->beginNewTransaction (transaction);
-        undoManager()->perform (new typename B::Set (index, record));
+        performAlone (transaction, new typename B::Set (index, record));
     }
 
     static void clear (const char* transaction, int index)
     {
-        undoManager()->beginNewTransaction (transaction);
-        undoManager()->perform (new typename B::Clear (index));
+        performAlone (transaction, new typename B::Clear (index));
     }
 };
 
@@ -143,10 +141,7 @@ TEST_F (SlotTransactionTest, UndoingATransactionOfSeveralActionsRestoresTheFlagB
     {
         SCOPED_TRACE (editedBefore);
         if (editedBefore)
-        {
-            undoManager()->beginNewTransaction ("LoadUserOscData");
-            undoManager()->perform (new SetUserOscDataAction (9, makeLoadedRecord<UserOscData> (9)));
-        }
+            performAlone ("LoadUserOscData", new SetUserOscDataAction (9, makeLoadedRecord<UserOscData> (9)));
 
         undoManager()->beginNewTransaction ("ClearUserOscData");
         for (const int row : { 4, 1, 9 })
@@ -156,24 +151,18 @@ TEST_F (SlotTransactionTest, UndoingATransactionOfSeveralActionsRestoresTheFlagB
         ASSERT_TRUE (undoManager()->undo());
         EXPECT_EQ (isEdited(), editedBefore);
 
-        undoManager()->clearUndoHistory();
-        application::DataEditStatus::getInstance()->clearEdited();
+        forgetHistory();
     }
 }
 
 TEST_F (SlotTransactionTest, UndoingEveryTransactionSinceTheLastClearLeavesTheSetNotModified)
 {
-    undoManager()->beginNewTransaction ("LoadUserOscData");
-    undoManager()->perform (new SetUserOscDataAction (0, makeLoadedRecord<UserOscData> (1)));
-    undoManager()->clearUndoHistory();
-    application::DataEditStatus::getInstance()->clearEdited();
+    performAlone ("LoadUserOscData", new SetUserOscDataAction (0, makeLoadedRecord<UserOscData> (1)));
+    forgetHistory();
 
-    undoManager()->beginNewTransaction ("LoadUserOscData");
-    undoManager()->perform (new SetUserOscDataAction (1, makeLoadedRecord<UserOscData> (2)));
-    undoManager()->beginNewTransaction ("LoadUserModFXData");
-    undoManager()->perform (new SetUserModFXDataAction (1, makeLoadedRecord<UserModFXData> (3)));
-    undoManager()->beginNewTransaction ("ClearUserOscData");
-    undoManager()->perform (new ClearUserOscDataAction (0));
+    performAlone ("LoadUserOscData", new SetUserOscDataAction (1, makeLoadedRecord<UserOscData> (2)));
+    performAlone ("LoadUserModFXData", new SetUserModFXDataAction (1, makeLoadedRecord<UserModFXData> (3)));
+    performAlone ("ClearUserOscData", new ClearUserOscDataAction (0));
 
     while (undoManager()->canUndo())
     {
@@ -191,8 +180,7 @@ TEST_F (SlotTransactionTest, UndoingEveryTransactionSinceTheLastClearLeavesTheSe
 TEST_F (SlotTransactionTest, RedoCapturesTheSlotAndTheFlagAnew)
 {
     const auto loaded = makeLoadedRecord<UserOscData> (1);
-    undoManager()->beginNewTransaction ("LoadUserOscData");
-    undoManager()->perform (new SetUserOscDataAction (2, loaded));
+    performAlone ("LoadUserOscData", new SetUserOscDataAction (2, loaded));
     undoManager()->undo();
 
     // Changed outside the history between undo and redo.

@@ -3,8 +3,10 @@
 #include "midi/MidiDeviceManager.h"
 #include "midi/UserDataReceiver.h"
 #include "midi/UserDataTransmitter.h"
-#include "midi/ReplyWaitClocks.h"
+#include "midi/ByteConversions.h"
+#include "midi/DeviceFamilyOverride.h"
 #include "midi/DeviceReplies.h"
+#include "midi/ReplyWaitClocks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +17,7 @@ namespace
 using zarnet_midi::MessageKind;
 using namespace zarnet_midi;
 using namespace pelto_test::replies;
-
-CWQVMidiMessage toMessage(const Bytes& bytes)
-{
-    return CWQVMidiMessage(bytes.data(), static_cast<unsigned int>(bytes.size()));
-}
+using pelto_test::toMessage;
 
 // Tasks on a transport without ports: replies are handed to the task as the
 // receive thread would, before the request goes out, and time runs on a
@@ -27,23 +25,13 @@ CWQVMidiMessage toMessage(const Bytes& bytes)
 class MidiCommunicationTaskTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        manager = midi::MidiDeviceManager::getInstance();
-        savedFamilyId = manager->deviceFamilyId;
-        manager->deviceFamilyId = 343;
-    }
-
-    void TearDown() override { manager->deviceFamilyId = savedFamilyId; }
-
     static void deliver(MidiCommunicationTask& task, const std::vector<Bytes>& replies)
     {
         for (const auto& reply : replies)
             task.ReceiveSysExMessage(nullptr, toMessage(reply));
     }
 
-    midi::MidiDeviceManager* manager = nullptr;
-    int savedFamilyId = -1;
+    pelto_test::DeviceFamilyOverride family;
     CWQVMidi transport;
     pelto_test::ManualReplyWaitClock clock { 1000 };
 };

@@ -1,11 +1,8 @@
 #include "midi/MidiDeviceManager.h"
 
-#include "platform/VirtualMidiInputPort.h"
-#include "platform/VirtualMidiOutputPort.h"
+#include "midi/DeviceAmongOtherPortsTest.h"
 #include "support/MessageLoop.h"
 #include "support/MessagePump.h"
-#include "support/ScanClock.h"
-#include "support/SimulatedDevicePorts.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +54,8 @@ private:
     std::vector<Bytes> messages;
 };
 
-// The device among other ports, as in the scanner's tests, and a manager
-// that has been given the family id as start-up gives it.
-class ManagerTest : public ::testing::Test
+// A manager that has been given the family id as start-up gives it.
+class ManagerTest : public DeviceAmongOtherPortsTest
 {
 protected:
     ManagerTest()
@@ -98,14 +94,6 @@ protected:
         EXPECT_TRUE (replies.waitForMessages (1));
         manager->getMidiDevice().RemoveListener (&replies);
     }
-
-    ScanClock clock;
-    platform::VirtualMidiInputPort inA { "In A" };
-    platform::VirtualMidiInputPort inB { "In B" };
-    platform::VirtualMidiOutputPort outA { "Out A" };
-    SimulatedDevice device;
-    SimulatedDevicePorts devicePorts { device, "Pelto digital", "Pelto digital" };
-    platform::VirtualMidiOutputPort outB { "Out B" };
 
     CountingManagerListener listener;
     std::unique_ptr<midi::MidiDeviceManager> manager = std::make_unique<midi::MidiDeviceManager> (clock.replyWait());

@@ -2,12 +2,9 @@
 
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
-#include "platform/VirtualMidiInputPort.h"
-#include "platform/VirtualMidiOutputPort.h"
+#include "midi/DeviceAmongOtherPortsTest.h"
 #include "support/MessageLoop.h"
 #include "support/MessagePump.h"
-#include "support/ScanClock.h"
-#include "support/SimulatedDevicePorts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +21,7 @@ public:
     int finished = 0;
 };
 
-// The device's ports among others: inputs "In A", "In B", the device;
-// outputs "Out A", the device, "Out B". With no system ports the device
-// answers on input 2 to the request sent on output 1.
-class ScannerTest : public ::testing::Test
+class ScannerTest : public DeviceAmongOtherPortsTest
 {
 protected:
     ScannerTest()
@@ -46,14 +40,6 @@ protected:
         scanner.start (familyId, memberId);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.finished > before; }));
     }
-
-    ScanClock clock;
-    platform::VirtualMidiInputPort inA { "In A" };
-    platform::VirtualMidiInputPort inB { "In B" };
-    platform::VirtualMidiOutputPort outA { "Out A" };
-    SimulatedDevice device;
-    SimulatedDevicePorts devicePorts { device, "Pelto digital", "Pelto digital" };
-    platform::VirtualMidiOutputPort outB { "Out B" };
 
     CountingScannerListener listener;
     midi::MidiDeviceScanner scanner { clock.replyWait() };

@@ -1,6 +1,7 @@
-#include "midi/CWQVMidiMessage.h"
-#include "midi/MidiDeviceManager.h"
 #include "midi/MidiMessageAnalyzer.h"
+
+#include "midi/ByteConversions.h"
+#include "midi/DeviceFamilyOverride.h"
 #include "midi/DeviceReplies.h"
 
 #include <gtest/gtest.h>
@@ -42,30 +43,16 @@ void PrintTo(const AnalyzerCase& testCase, std::ostream* out)
 class MidiMessageAnalyzerTest : public ::testing::TestWithParam<AnalyzerCase>
 {
 protected:
-    void SetUp() override
-    {
-        manager = midi::MidiDeviceManager::getInstance();
-        savedFamilyId = manager->deviceFamilyId;
-        manager->deviceFamilyId = 343;
-    }
-
-    void TearDown() override { manager->deviceFamilyId = savedFamilyId; }
-
-    midi::MidiDeviceManager* manager = nullptr;
-    int savedFamilyId = -1;
+    pelto_test::DeviceFamilyOverride family;
 };
 
 TEST_P(MidiMessageAnalyzerTest, ClassifiesTheMessage)
 {
     const auto& testCase = GetParam();
-    const CWQVMidiMessage message(testCase.message.data(), static_cast<unsigned int>(testCase.message.size()));
-
-    const auto information = zarnet_midi::MidiMessageAnalyzer().analyze(message);
+    const auto information = zarnet_midi::MidiMessageAnalyzer().analyze(pelto_test::toMessage(testCase.message));
 
     EXPECT_EQ(information.getKind(), testCase.kind);
-    const auto* data = static_cast<const uint8_t*>(information.getData().getData());
-    const Bytes actual(data, data + information.getData().getSize());
-    EXPECT_EQ(actual, testCase.data.value_or(Bytes {}));
+    EXPECT_EQ(pelto_test::toBytes(information.getData()), testCase.data.value_or(Bytes {}));
 }
 
 Bytes withByte(Bytes message, size_t index, uint8_t value)

@@ -1,44 +1,26 @@
 #pragma once
 
-#include "midi/CWQVMidiMessage.h"
 #include "midi/MidiCommunicationProcess.h"
 #include "midi/MidiCommunicationThread.h"
 #include "midi/MidiDeviceManager.h"
+
+#include "midi/ByteConversions.h"
+#include "midi/DeviceFamilyOverride.h"
 #include "midi/ReplyWaitClocks.h"
 #include "resources/CWQVResource.h"
+#include "support/DeviceUnitBinary.h"
 #include "support/SimulatedDevice.h"
 #include "support/SimulatedDevicePorts.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
 namespace pelto_test
 {
-using Bytes = std::vector<uint8_t>;
-
-// A unit binary the device accepts: header, payload with the module's magic,
-// 132 zero bytes.
-inline Bytes makeUnitBinary(DeviceBank bank, const char* name, size_t payloadSize = 64)
-{
-    static const char* const magics[] = { "", "UMOD", "UDEL", "UREV", "UOSC" };
-    const auto module = static_cast<int>(bank);
-
-    Bytes binary(1024 + payloadSize + 132, 0);
-    binary[0] = static_cast<uint8_t>(module);
-    binary[1] = 3;
-    std::memcpy(binary.data() + 18, name, std::min<size_t>(std::strlen(name), 13));
-    for (int i = 0; i < 4; ++i)
-        binary[1020 + static_cast<size_t>(i)] = static_cast<uint8_t>(payloadSize >> (8 * i));
-    std::memcpy(binary.data() + 1024, magics[module], 4);
-    for (size_t i = 4; i < payloadSize; ++i)
-        binary[1024 + i] = static_cast<uint8_t>(i * 29 + static_cast<size_t>(name[0]));
-    return binary;
-}
-
 inline Bytes headerOf(const Bytes& unitBinary)
 {
     return Bytes(unitBinary.begin(), unitBinary.begin() + 32);
@@ -54,11 +36,6 @@ Bytes headerOf(const Record& record)
 inline Bytes headerOf(const DeviceSlot& slot)
 {
     return Bytes(slot.header.begin(), slot.header.end());
-}
-
-inline juce::MemoryBlock toBlock(const Bytes& bytes)
-{
-    return juce::MemoryBlock(bytes.data(), bytes.size());
 }
 
 // The job's transport is the device manager's, opened by name on the ports
@@ -79,8 +56,6 @@ protected:
         english = getLocalizedText("Common_Language") == "en";
 
         manager = midi::MidiDeviceManager::getInstance();
-        savedFamilyId = manager->deviceFamilyId;
-        manager->deviceFamilyId = 343;
         manager->closePorts();
         manager->setAutoScan(false);
         manager->setInputPortName(portName);
@@ -92,7 +67,6 @@ protected:
     {
         manager->closePorts();
         manager->setAutoScan(true);
-        manager->deviceFamilyId = savedFamilyId;
     }
 
     // Runs the job to its end on a communication thread; call while it runs
@@ -173,7 +147,7 @@ private:
 
     void communicationThreadFinished() override { finished = true; }
 
-    int savedFamilyId = -1;
+    DeviceFamilyOverride family;
     bool finished = false;
     midi::MidiCommunicationProcess* running = nullptr;
 };

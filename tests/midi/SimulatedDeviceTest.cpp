@@ -1,9 +1,10 @@
+#include "support/DeviceUnitBinary.h"
 #include "support/SevenInEight.h"
 #include "support/SimulatedDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 
 namespace pelto_test
@@ -11,26 +12,6 @@ namespace pelto_test
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-
-// A unit binary as the device expects it: header, payload, 132 zero bytes.
-Bytes makeUnitBinary (DeviceBank bank, const char* name, size_t payloadSize)
-{
-    static const char* const magics[] = { "", "UMOD", "UDEL", "UREV", "UOSC" };
-    const auto module = static_cast<int> (bank);
-
-    Bytes binary (1024 + payloadSize + 132, 0);
-    binary[0] = static_cast<uint8_t> (module);
-    binary[1] = 3;
-    std::memcpy (binary.data() + 18, name, std::strlen (name));
-    for (int i = 0; i < 4; ++i)
-        binary[1020 + static_cast<size_t> (i)] = static_cast<uint8_t> (payloadSize >> (8 * i));
-
-    std::memcpy (binary.data() + 1024, magics[module], 4);
-    for (size_t i = 4; i < payloadSize; ++i)
-        binary[1024 + i] = static_cast<uint8_t> (i * 37);
-
-    return binary;
-}
 
 Bytes makeDumpBody (const Bytes& unitBinary)
 {

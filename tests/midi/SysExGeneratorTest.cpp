@@ -1,6 +1,8 @@
-#include "midi/MidiDeviceManager.h"
 #include "midi/MidiMessageAnalyzer.h"
 #include "midi/SysExGenerator.h"
+
+#include "midi/ByteConversions.h"
+#include "midi/DeviceFamilyOverride.h"
 #include "support/SevenInEight.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +12,10 @@
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using pelto_test::Bytes;
+using pelto_test::toBlock;
+using pelto_test::toBytes;
 using zarnet_midi::SysExGenerator;
-
-Bytes toBytes(const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const uint8_t*>(block.getData());
-    return Bytes(data, data + block.getSize());
-}
-
-juce::MemoryBlock toBlock(const Bytes& bytes)
-{
-    return juce::MemoryBlock(bytes.data(), bytes.size());
-}
 
 Bytes makeUnitBinary(size_t size)
 {
@@ -37,17 +30,7 @@ Bytes makeUnitBinary(size_t size)
 class SysExGeneratorTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        manager = midi::MidiDeviceManager::getInstance();
-        savedFamilyId = manager->deviceFamilyId;
-        manager->deviceFamilyId = 343;
-    }
-
-    void TearDown() override { manager->deviceFamilyId = savedFamilyId; }
-
-    midi::MidiDeviceManager* manager = nullptr;
-    int savedFamilyId = -1;
+    pelto_test::DeviceFamilyOverride family;
 };
 
 struct BuilderCase
@@ -138,7 +121,7 @@ TEST_F(SysExGeneratorTest, FamilyBytesComeFromTheDeviceManager)
 
     for (const auto& testCase : cases)
     {
-        manager->deviceFamilyId = testCase.familyId;
+        const pelto_test::DeviceFamilyOverride caseFamily(testCase.familyId);
         const auto message = toBytes(SysExGenerator(0).createClearUserOscSlot(slot));
         EXPECT_EQ(message[4], testCase.high) << testCase.familyId;
         EXPECT_EQ(message[5], testCase.low) << testCase.familyId;

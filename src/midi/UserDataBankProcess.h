@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/UserData.h"
+#include "midi/MidiCommunicationProcess.h"
+#include "midi/MidiCommunicationResult.h"
+#include "midi/ReplyWaitClock.h"
+
+class CWQVMidi;
+
+namespace zarnet_midi
+{
+// A job over the device's four banks: it finds the device, then works
+// through the banks in the device's order on the channel the device
+// reported, each slot it handles one step of totalSteps.
+class UserDataBankProcess : public midi::MidiCommunicationProcess
+{
+public:
+    bool isSucceeded(int32_t result) const override { return result == 0; }
+
+    static constexpr int32_t totalSteps = 48;
+
+protected:
+    // The set must outlive the job.
+    UserDataBankProcess(zarnet_data::UserData& userData, ReplyWaitClock& clock);
+
+    // Names one bank by its record type.
+    template <class Record>
+    struct Bank
+    {
+        using RecordType = Record;
+    };
+
+    // Runs bankJob(Bank<Record>(), transport, channel) for each bank until
+    // one gives another result than MidiCommunicationNoError.
+    template <class BankJob>
+    int32_t runOnEveryBank(const juce::String& statusText, BankJob&& bankJob);
+
+    void countStep();
+
+    zarnet_data::UserData& userData;
+    ReplyWaitClock& clock;
+
+private:
+    static CWQVMidi& getTransport();
+    // Asks which device answers; on success channel is the one it reported,
+    // else the job has failed with the result given.
+    int32_t findDevice(CWQVMidi& transport, int32_t& channel);
+
+    int32_t steps = 0;
+};
+
+template <class BankJob>
+int32_t UserDataBankProcess::runOnEveryBank(const juce::String& statusText, BankJob&& bankJob)
+{
+    steps = 0;
+    begin(statusText);
+
+    CWQVMidi& transport = getTransport();
+    int32_t channel = 0;
+    int32_t result = findDevice(transport, channel);
+    if (result == MidiCommunicationNoError)
+        result = bankJob(Bank<zarnet_data::UserOscData>(), transport, channel);
+    if (result == MidiCommunicationNoError)
+        result = bankJob(Bank<zarnet_data::UserModFXData>(), transport, channel);
+    if (result == MidiCommunicationNoError)
+        result = bankJob(Bank<zarnet_data::UserDelFXData>(), transport, channel);
+    if (result == MidiCommunicationNoError)
+        result = bankJob(Bank<zarnet_data::UserRevFXData>(), transport, channel);
+    if (result != MidiCommunicationNoError)
+        return result;
+
+    setProgress(1.0f);
+    return MidiCommunicationNoError;
+}
+}
