@@ -3,8 +3,8 @@
 #include "application/ApplicationQuit.h"
 #include "application/CommandLineProcessor.h"
 #include "application/FileDiscardChecker.h"
-#include "application/StartupSteps.h"
 #include "midi/MidiDeviceManager.h"
+#include "ui/CurrentLanguageModel.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainWindowManager.h"
 
@@ -29,9 +29,10 @@ bool peltoLibrarianApplication::moreThanOneInstanceAllowed()
 
 void peltoLibrarianApplication::initialise (const juce::String& commandLine)
 {
-    zarnet_application::detectLanguage();
-    zarnet_application::setUpDefaultTypeface();
-    zarnet_application::runStartupSteps();
+    using zarnet_application::CurrentLanguageModel;
+    CurrentLanguageModel::detectLanguage();
+    CurrentLanguageModel::setUpDefaultTypeface();
+    CurrentLanguageModel::runStartupSteps();
 
     zarnet_ui::MainWindowManager::getInstance()->openMainWindow();
     zarnet_application::CommandLineProcessor().process (commandLine);

@@ -20,9 +20,8 @@ juce::JUCEApplicationBase* createApplication()
 
 ApplicationFixture::ApplicationFixture()
 {
-    // As in the program itself, JUCE then treats X errors as a standalone
-    // application does (logged, not fatal): a bare X server without a window
-    // manager lacks some of the atoms that a new window is given.
+    // As in the program itself, JUCE then sets up X11 as for a standalone
+    // application (thread support, its own X error handlers).
     juce::JUCEApplicationBase::createInstance = &createApplication;
 
     folder.getFile().createDirectory();

@@ -1,13 +1,15 @@
 #include "ApplicationFixture.h"
 
 #include "application/ApplicationMenuManager.h"
+#include "application/ApplicationQuit.h"
 #include "application/CommandID.h"
 #include "data/DataEditStatus.h"
 #include "midi/MidiDeviceManager.h"
-#include "support/MessagePump.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainWindowManager.h"
 #include "ui/ModalDialogState.h"
+
+#include <memory>
 
 namespace
 {
@@ -26,29 +28,75 @@ protected:
         ASSERT_TRUE (waitForStartupToFinish());
     }
 
-    // Answers the quit question with the button of that caption.
-    static void answerWith (const juce::String& caption)
+    static void makeAnEdit()
     {
-        pelto_app_test::whenDialogShows ([caption] (juce::DialogWindow& window)
+        application::DataEditStatus::getInstance()->setEdited();
+    }
+
+    static void pressTheCloseButton()
+    {
+        zarnet_ui::MainWindowManager::getInstance()->getMainWindow()->closeButtonPressed();
+    }
+};
+
+// Answers the quit question with the button of that caption if it is asked
+// while this object lives. The question runs a nested modal loop inside the
+// call under test, so once that call has returned it was asked or never will
+// be.
+class QuitQuestionAnswer
+{
+public:
+    explicit QuitQuestionAnswer (const juce::String& caption)
+    {
+        answerWhenAsked (caption, state);
+    }
+
+    ~QuitQuestionAnswer() { state->armed = false; }
+
+    bool wasAsked() const { return state->asked; }
+
+private:
+    struct State
+    {
+        bool armed = true;
+        bool asked = false;
+    };
+
+    static void answerWhenAsked (const juce::String& caption, std::shared_ptr<State> state)
+    {
+        juce::MessageManager::callAsync ([caption, state]
         {
-            if (auto* button = pelto_app_test::findTextButton (window, caption))
+            if (! state->armed)
+                return;
+
+            auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+
+            if (window == nullptr)
+            {
+                answerWhenAsked (caption, state);
+                return;
+            }
+
+            state->asked = true;
+
+            if (auto* button = pelto_app_test::findTextButton (*window, caption))
                 pelto_app_test::clickOn (*button);
             else
                 ADD_FAILURE() << "no button " << caption;
         });
     }
 
-    static void makeAnEdit()
-    {
-        application::DataEditStatus::getInstance()->setEdited();
-    }
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
 
-    // The quit is made from a message of its own: delivers what is pending.
-    static bool quitWasRequested()
-    {
-        auto* messageManager = juce::MessageManager::getInstance();
-        return pelto_test::pumpMessagesUntil ([messageManager] { return messageManager->hasStopMessageBeenSent(); }, 500);
-    }
+// Quits are counted, not made: each test checks right after its call whether
+// one was asked for. QuitInOwnProcess proves that a real one ends the loop.
+class QuitCheckTest : public QuitTest
+{
+protected:
+    int numQuitRequests() const { return quits.getNumQuitRequests(); }
+
+    zarnet_application::QuitRequestRecorder quits;
 };
 
 struct QuitAnswer
@@ -57,7 +105,7 @@ struct QuitAnswer
     bool quits;
 };
 
-class QuitAnswerTest : public QuitTest,
+class QuitAnswerTest : public QuitCheckTest,
                        public ::testing::WithParamInterface<QuitAnswer>
 {
 };
@@ -65,12 +113,25 @@ class QuitAnswerTest : public QuitTest,
 TEST_P (QuitAnswerTest, WithUnsentChangesOnlyYesQuits)
 {
     makeAnEdit();
-    answerWith (GetParam().caption);
+    QuitQuestionAnswer answer (GetParam().caption);
 
     auto& commands = zarnet_menu::ApplicationMenuManager::getInstance()->getCommandManager();
     EXPECT_EQ (commands.invokeDirectly (zarnet_menu::exitApplication, false), GetParam().quits);
-    EXPECT_EQ (quitWasRequested(), GetParam().quits);
+
+    EXPECT_TRUE (answer.wasAsked());
+    EXPECT_EQ (numQuitRequests(), GetParam().quits ? 1 : 0);
     EXPECT_FALSE (ui::ModalDialogState::getInstance()->isModalDialogShowing());
+}
+
+TEST_P (QuitAnswerTest, TheCloseButtonAsksTheSameQuestion)
+{
+    makeAnEdit();
+    QuitQuestionAnswer answer (GetParam().caption);
+
+    pressTheCloseButton();
+
+    EXPECT_TRUE (answer.wasAsked());
+    EXPECT_EQ (numQuitRequests(), GetParam().quits ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Answers, QuitAnswerTest,
@@ -78,36 +139,70 @@ INSTANTIATE_TEST_SUITE_P (Answers, QuitAnswerTest,
                                              QuitAnswer { "Cancel", false }),
                           [] (const auto& info) { return juce::String (info.param.caption).toStdString(); });
 
-TEST_F (QuitTest, WithoutChangesQuitsWithoutAsking)
+TEST_F (QuitCheckTest, WithoutChangesQuitsWithoutAsking)
 {
-    zarnet_ui::MainWindowManager::getInstance()->getMainWindow()->closeButtonPressed();
+    QuitQuestionAnswer answer ("No");
 
-    EXPECT_TRUE (quitWasRequested());
+    pressTheCloseButton();
+
+    EXPECT_FALSE (answer.wasAsked());
+    EXPECT_EQ (numQuitRequests(), 1);
 }
 
-TEST_F (QuitTest, WhileAPortScanRunsTheAnswerYesStaysSilently)
+TEST_F (QuitCheckTest, WhileAPortScanRunsTheAnswerYesStaysSilently)
 {
     makeAnEdit();
     // The flag the device manager keeps down from a scan's start to its end.
     midi::midiDeviceScanIdle = false;
-    answerWith ("Yes");
 
-    zarnet_ui::MainWindowManager::getInstance()->getMainWindow()->closeButtonPressed();
+    for (const auto byCommand : { false, true })
+    {
+        QuitQuestionAnswer answer ("Yes");
 
-    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no message after the refusal";
-    EXPECT_FALSE (quitWasRequested());
+        if (byCommand)
+        {
+            EXPECT_FALSE (zarnet_menu::ApplicationMenuManager::getInstance()->getCommandManager()
+                              .invokeDirectly (zarnet_menu::exitApplication, false));
+        }
+        else
+        {
+            pressTheCloseButton();
+        }
+
+        EXPECT_TRUE (answer.wasAsked()) << "the question comes first";
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no message after the refusal";
+    }
+
+    EXPECT_EQ (numQuitRequests(), 0);
     midi::midiDeviceScanIdle = true;
 }
 
-TEST_F (QuitTest, WithADialogUpTheQuitCommandDoesNothing)
+TEST_F (QuitCheckTest, WithADialogUpTheQuitCommandDoesNothing)
 {
+    makeAnEdit();
     ui::ModalDialogState::getInstance()->setModalDialogShowing (true);
+    QuitQuestionAnswer answer ("Yes");
 
     // Reported as done, so that JUCE looks no further along the command chain.
     auto& commands = zarnet_menu::ApplicationMenuManager::getInstance()->getMenuCommands();
     EXPECT_TRUE (commands.perform (juce::ApplicationCommandTarget::InvocationInfo (zarnet_menu::exitApplication)));
-    EXPECT_FALSE (quitWasRequested());
 
+    EXPECT_FALSE (answer.wasAsked());
+    EXPECT_EQ (numQuitRequests(), 0);
+    ui::ModalDialogState::getInstance()->setModalDialogShowing (false);
+}
+
+TEST_F (QuitCheckTest, WithADialogUpTheCloseButtonDoesNotQuitUnsentChanges)
+{
+    makeAnEdit();
+    ui::ModalDialogState::getInstance()->setModalDialogShowing (true);
+    QuitQuestionAnswer answer ("Yes");
+
+    // The question cannot open and counts as Cancel.
+    pressTheCloseButton();
+
+    EXPECT_FALSE (answer.wasAsked());
+    EXPECT_EQ (numQuitRequests(), 0);
     ui::ModalDialogState::getInstance()->setModalDialogShowing (false);
 }
 
@@ -119,14 +214,15 @@ TEST_F (QuitTest, TheMessageLoopEndsRightAfterTheQuitQuestion)
         GTEST_SKIP() << "runs as a child of MessageLoopEndsAfterAnsweredQuitQuestion";
 
     makeAnEdit();
-    juce::MessageManager::callAsync ([]
+    auto answer = std::make_shared<std::unique_ptr<QuitQuestionAnswer>>();
+    juce::MessageManager::callAsync ([answer]
     {
-        answerWith ("Yes");
-        zarnet_ui::MainWindowManager::getInstance()->getMainWindow()->closeButtonPressed();
+        *answer = std::make_unique<QuitQuestionAnswer> ("Yes");
+        pressTheCloseButton();
     });
 
     juce::MessageManager::getInstance()->runDispatchLoop();
-    SUCCEED();
+    EXPECT_TRUE (*answer != nullptr && (*answer)->wasAsked());
 }
 
 TEST (QuitInOwnProcess, MessageLoopEndsAfterAnsweredQuitQuestion)

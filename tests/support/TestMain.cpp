@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <csignal>
+
 namespace
 {
 // Every test program runs with JUCE's message manager, so that asynchronous
@@ -18,6 +20,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    // A write into a pipe or socket whose reader has gone (JUCE's message
+    // queue and X connection are sockets) must fail with EPIPE, not end the
+    // test program.
+    std::signal(SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new JuceEnvironment);
     return RUN_ALL_TESTS();

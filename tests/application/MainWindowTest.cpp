@@ -1,0 +1,210 @@
+#include "ApplicationFixture.h"
+
+#include "data/ApplicationUndoManager.h"
+#include "data/UserSlotDataAction.h"
+#include "support/MessageLoop.h"
+#include "ui/HeaderComponent.h"
+#include "ui/MainAppWindow.h"
+#include "ui/MainComponent.h"
+#include "ui/MainWindowManager.h"
+#include "ui/SelectedTabStatus.h"
+#include "ui/TooltipWindowManager.h"
+
+#include <optional>
+#include <string>
+
+namespace
+{
+using pelto_app_test::ApplicationFixture;
+
+class MainWindowTest : public ApplicationFixture
+{
+protected:
+    static MainAppWindow& window()
+    {
+        auto* mainWindow = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
+        jassert (mainWindow != nullptr);
+        return *mainWindow;
+    }
+
+    static MainComponent& mainComponent()
+    {
+        auto* content = dynamic_cast<MainComponent*> (window().getContentComponent());
+        jassert (content != nullptr);
+        return *content;
+    }
+
+    static juce::String title() { return window().getName(); }
+
+    std::optional<int> storedInt (const char* key) const
+    {
+        if (const auto value = pelto_app_test::readStoredValue (preferencesFile(), key))
+            return value->getIntValue();
+
+        return std::nullopt;
+    }
+
+    void storeBounds (int x, int y, int width, int height)
+    {
+        storePreferences ([=] (juce::XmlElement& root)
+        {
+            root.createNewChildElement ("MainWindowPositionX")->setAttribute ("Value", x);
+            root.createNewChildElement ("MainWindowPositionY")->setAttribute ("Value", y);
+            root.createNewChildElement ("MainWindowWidth")->setAttribute ("Value", width);
+            root.createNewChildElement ("MainWindowHeight")->setAttribute ("Value", height);
+        });
+    }
+};
+
+TEST_F (MainWindowTest, TitleShowsUnsentChangesUntilTheyAreUndone)
+{
+    if (! pelto_app_test::useMessageTableLanguage (false))
+        GTEST_SKIP() << "the message table is loaded in Japanese";
+
+    startApplication();
+    ASSERT_TRUE (waitForStartupToFinish());
+    EXPECT_EQ (title(), "Pelto digital Vazuzeded - Untitled");
+
+    auto* undoManager = application::ApplicationUndoManager::getInstance();
+    undoManager->beginNewTransaction ("Clear");
+    ASSERT_TRUE (undoManager->perform (std::make_unique<zarnet_action::ClearUserOscDataAction> (0).release()));
+    EXPECT_EQ (title(), "Pelto digital Vazuzeded - Untitled") << "the title follows the notification, not the edit";
+
+    pelto_test::dispatchPendingMessages();
+    EXPECT_EQ (title(), "Pelto digital Vazuzeded - Untitled*");
+
+    ASSERT_TRUE (undoManager->undo());
+    pelto_test::dispatchPendingMessages();
+    EXPECT_EQ (title(), "Pelto digital Vazuzeded - Untitled");
+}
+
+struct StoredBounds
+{
+    const char* name;
+    int x, y, width, height;
+    bool centred;
+    int expectedHeight;
+};
+
+class MainWindowBoundsTest : public MainWindowTest,
+                             public ::testing::WithParamInterface<StoredBounds>
+{
+};
+
+TEST_P (MainWindowBoundsTest, RestoresTheStoredBoundsWithinTheLimits)
+{
+    const auto& stored = GetParam();
+    storeBounds (stored.x, stored.y, stored.width, stored.height);
+
+    startApplication();
+    const auto bounds = window().getBounds();
+
+    EXPECT_EQ (bounds.getWidth(), 720);
+    EXPECT_EQ (bounds.getHeight(), stored.expectedHeight);
+
+    if (stored.centred)
+        EXPECT_LE (bounds.getCentre().getDistanceFrom (window().getParentMonitorArea().getCentre()), 1) << bounds.toString();
+    else
+        EXPECT_EQ (bounds.getPosition(), juce::Point<int> (stored.x, stored.y));
+}
+
+INSTANTIATE_TEST_SUITE_P (Stored, MainWindowBoundsTest,
+                          ::testing::Values (StoredBounds { "Placed", 40, 50, 720, 600, false, 600 },
+                                             StoredBounds { "TooHigh", 40, 50, 720, 2000, false, 1400 },
+                                             StoredBounds { "TooLow", 40, 50, 720, 100, false, 280 },
+                                             StoredBounds { "LimitsKept", 0, 0, 720, 280, false, 280 },
+                                             StoredBounds { "WidthIgnored", 40, 50, 1000, 600, false, 600 },
+                                             StoredBounds { "LeftOfTheScreen", -300, 50, 720, 600, true, 600 },
+                                             StoredBounds { "AboveTheScreen", 40, -1, 720, 600, true, 600 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (MainWindowTest, FirstStartCentresAWindowThatFitsItsContent)
+{
+    startApplication();
+    const auto bounds = window().getBounds();
+
+    EXPECT_EQ (bounds.getWidth(), 720);
+    EXPECT_GE (bounds.getHeight(), 590 + 20) << "the content and the menu bar";
+    EXPECT_LE (bounds.getCentre().getDistanceFrom (window().getParentMonitorArea().getCentre()), 1) << bounds.toString();
+}
+
+TEST_F (MainWindowTest, OnlyTheHeightCanChange)
+{
+    startApplication();
+
+    window().setBoundsConstrained ({ 10, 20, 1000, 2000 });
+    EXPECT_EQ (window().getBounds().getWidth(), 720);
+    EXPECT_EQ (window().getBounds().getHeight(), 1400);
+
+    window().setBoundsConstrained ({ 10, 20, 300, 50 });
+    EXPECT_EQ (window().getBounds().getWidth(), 720);
+    EXPECT_EQ (window().getBounds().getHeight(), 280);
+}
+
+TEST_F (MainWindowTest, QuitStoresTheLastBounds)
+{
+    startApplication();
+    ASSERT_TRUE (waitForStartupToFinish());
+
+    window().setBounds (30, 40, 720, 500);
+    shutDownApplication();
+
+    EXPECT_EQ (storedInt ("MainWindowPositionX"), 30);
+    EXPECT_EQ (storedInt ("MainWindowPositionY"), 40);
+    EXPECT_EQ (storedInt ("MainWindowWidth"), 720);
+    EXPECT_EQ (storedInt ("MainWindowHeight"), 500);
+}
+
+TEST_F (MainWindowTest, StartingAndQuittingStoresTheCentredBounds)
+{
+    startApplication();
+    ASSERT_TRUE (waitForStartupToFinish());
+    const auto bounds = window().getBounds();
+
+    shutDownApplication();
+
+    EXPECT_EQ (storedInt ("MainWindowPositionX"), bounds.getX());
+    EXPECT_EQ (storedInt ("MainWindowPositionY"), bounds.getY());
+    EXPECT_EQ (storedInt ("MainWindowWidth"), 720);
+    EXPECT_EQ (storedInt ("MainWindowHeight"), bounds.getHeight());
+}
+
+TEST_F (MainWindowTest, HeaderAboveFourTabs)
+{
+    startApplication();
+    auto& content = mainComponent();
+    auto* tabs = content.getTabbedComponent();
+
+    ASSERT_NE (tabs, nullptr);
+    EXPECT_EQ (tabs->getTabNames(), juce::StringArray ({ "USER OSCILLATORS", "USER MODULATION FX", "USER DELAY FX", "USER REVERB FX" }));
+    EXPECT_EQ (tabs->getCurrentTabIndex(), 0);
+    EXPECT_EQ (tabs->getTabBarDepth(), 30);
+
+    EXPECT_EQ (content.getHeader()->getBounds(), juce::Rectangle<int> (0, 0, content.getWidth(), 85));
+    EXPECT_EQ (tabs->getBounds(), juce::Rectangle<int> (0, 85, content.getWidth(), content.getHeight()));
+    EXPECT_EQ (content.getWidth(), 720);
+
+    EXPECT_FALSE (content.isInterestedInFileDrag ({ "/units/SawOsc.wobtalunit" })) << "files go to the pages";
+}
+
+TEST_F (MainWindowTest, ChangingTheTabTellsTheTabStatus)
+{
+    startApplication();
+    auto* tabs = mainComponent().getTabbedComponent();
+
+    tabs->setCurrentTabIndex (2);
+
+    EXPECT_EQ (ui::SelectedTabStatus::getInstance()->getSelectedTabIndex(), 2);
+    EXPECT_EQ (ui::SelectedTabStatus::getInstance()->getSelectedTabName(), "USER DELAY FX");
+}
+
+TEST_F (MainWindowTest, TheTooltipWindowLivesWithTheMainWindow)
+{
+    startApplication();
+    EXPECT_NE (zarnet_ui::TooltipWindowManager::getInstance()->getTooltipWindow(), nullptr);
+
+    zarnet_ui::MainWindowManager::getInstance()->closeMainWindow();
+    EXPECT_EQ (zarnet_ui::TooltipWindowManager::getInstance()->getTooltipWindow(), nullptr);
+    EXPECT_EQ (zarnet_ui::MainWindowManager::getInstance()->getMainWindow(), nullptr);
+}
+}
