@@ -4,6 +4,7 @@
 #include "application/CommandLineProcessor.h"
 #include "application/FileDiscardChecker.h"
 #include "midi/MidiDeviceManager.h"
+#include "platform/InstanceChannel.h"
 #include "ui/CurrentLanguageModel.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainWindowManager.h"
@@ -37,6 +38,35 @@ void peltoLibrarianApplication::initialise (const juce::String& commandLine)
     zarnet_ui::MainWindowManager::getInstance()->openMainWindow();
     zarnet_application::CommandLineProcessor().process (commandLine);
     startupProcess.start();
+}
+
+bool peltoLibrarianApplication::initialiseApp()
+{
+    // On Linux juce::JUCEApplication adds nothing to the base's step.
+    if (juce::JUCEApplicationBase::initialiseApp())
+    {
+        listenForOtherInstances (getApplicationName());
+        return true;
+    }
+
+    // Refused before initialise: another instance holds JUCE's lock.
+    if (isInitialising())
+        platform::InstanceChannel (getApplicationName()).send (getCommandLineParameters());
+
+    return false;
+}
+
+void peltoLibrarianApplication::listenForOtherInstances (const juce::String& channelName)
+{
+    otherInstances = platform::InstanceChannel (channelName).listen ([] (const juce::String& commandLine)
+    {
+        juce::MessageManager::callAsync ([commandLine]
+        {
+            // Gone when the line came in while the program was ending.
+            if (auto* application = juce::JUCEApplicationBase::getInstance())
+                application->anotherInstanceStarted (commandLine);
+        });
+    });
 }
 
 void peltoLibrarianApplication::shutdown()

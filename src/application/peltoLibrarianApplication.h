@@ -3,7 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "application/ApplicationStartupProcess.h"
+#include "platform/InstanceChannelListener.h"
 #include "ui/DefaultLookAndFeel.h"
+
+#include <memory>
 
 // The program's JUCE application: start-up, quit requests and shutdown. One
 // instance at a time: a second start hands its command line to this one.
@@ -21,11 +24,21 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
+    // Takes the command lines of later starts from the instance channel of
+    // that name and runs anotherInstanceStarted with each on the message
+    // thread.
+    void listenForOtherInstances (const juce::String& channelName);
+
     zarnet_application::ApplicationStartupProcess& getStartupProcess() { return startupProcess; }
 
 private:
+    // JUCE's own single-instance lock decides which start runs; on Linux
+    // JUCE does not deliver the command line, the instance channel does.
+    bool initialiseApp() override;
+
     zarnet_application::ApplicationStartupProcess startupProcess;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
+    std::unique_ptr<platform::InstanceChannelListener> otherInstances;
 
     JUCE_DECLARE_NON_COPYABLE (peltoLibrarianApplication)
 };

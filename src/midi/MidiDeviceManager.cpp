@@ -7,10 +7,17 @@ namespace midi
 {
 bool midiDeviceScanIdle = true;
 
-MidiDeviceManager::MidiDeviceManager()
+namespace
 {
-    midiDevice.Create ("MidiDevice");
-    scanner.addListener (this);
+MidiDeviceScanner::ReplyWait& scannerReplyWait()
+{
+    static MidiDeviceScanner::ReplyWait replyWait;
+    return replyWait;
+}
+}
+
+MidiDeviceManager::MidiDeviceManager() : MidiDeviceManager (scannerReplyWait())
+{
 }
 
 MidiDeviceManager::MidiDeviceManager (MidiDeviceScanner::ReplyWait replyWait)
@@ -25,6 +32,11 @@ MidiDeviceManager::~MidiDeviceManager()
     scanner.removeListener (this);
     closePorts();
     midiDevice.Destroy();
+}
+
+void MidiDeviceManager::setScannerReplyWait (MidiDeviceScanner::ReplyWait replyWait)
+{
+    scannerReplyWait() = std::move (replyWait);
 }
 
 CWQVMidi& MidiDeviceManager::getMidiDevice()

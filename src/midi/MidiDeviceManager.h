@@ -30,6 +30,11 @@ public:
     explicit MidiDeviceManager (MidiDeviceScanner::ReplyWait replyWait);
     ~MidiDeviceManager() override;
 
+    // The reply wait of the managers created from now on by the constructor
+    // without one, such as the one start-up creates; empty (the default)
+    // means the scanner's own. Tests put in a clock of their own.
+    static void setScannerReplyWait (MidiDeviceScanner::ReplyWait replyWait);
+
     CWQVMidi& getMidiDevice();
 
     void setAutoScan (bool shouldScan);

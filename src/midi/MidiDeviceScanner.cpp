@@ -11,13 +11,14 @@ constexpr int closePause = 300;
 constexpr int searchReplyLength = 15;
 }
 
-MidiDeviceScanner::MidiDeviceScanner()
-    : MidiDeviceScanner ([] (juce::Thread& thread, int timeout) { thread.wait (timeout); })
+MidiDeviceScanner::MidiDeviceScanner() : MidiDeviceScanner (nullptr)
 {
 }
 
 MidiDeviceScanner::MidiDeviceScanner (ReplyWait replyWaitToUse)
-    : juce::Thread ("MidiDeviceScannerThread"), replyWait (std::move (replyWaitToUse))
+    : juce::Thread ("MidiDeviceScannerThread"),
+      replyWait (replyWaitToUse != nullptr ? std::move (replyWaitToUse)
+                                           : [] (juce::Thread& thread, int timeout) { thread.wait (timeout); })
 {
 }
 

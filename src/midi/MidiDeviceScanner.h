@@ -33,6 +33,7 @@ public:
     static constexpr int defaultReplyTimeout = 2500;
 
     MidiDeviceScanner();
+    // An empty replyWait means the default.
     explicit MidiDeviceScanner (ReplyWait replyWait);
     ~MidiDeviceScanner() override;
 

@@ -1,12 +1,10 @@
 #include "ApplicationFixture.h"
 
 #include "application/DebugModeModel.h"
+#include "midi/MidiDeviceManager.h"
 #include "preferences/PreferencesData.h"
-#include "resources/CWQVResource.h"
 #include "support/MessageLoop.h"
 #include "support/MessagePump.h"
-
-#include <cstdlib>
 
 namespace pelto_app_test
 {
@@ -26,6 +24,7 @@ ApplicationFixture::ApplicationFixture()
 
     folder.getFile().createDirectory();
     zarnet_preferences::PreferencesData::setUserApplicationDataDirectory (folder.getFile());
+    midi::MidiDeviceManager::setScannerReplyWait (clock.replyWait());
 }
 
 ApplicationFixture::~ApplicationFixture()
@@ -33,6 +32,7 @@ ApplicationFixture::~ApplicationFixture()
     if (application != nullptr)
         shutDownApplication();
 
+    midi::MidiDeviceManager::setScannerReplyWait ({});
     zarnet_preferences::PreferencesData::setUserApplicationDataDirectory ({});
     folder.getFile().deleteRecursively();
 }
@@ -91,74 +91,5 @@ std::unique_ptr<juce::String> readStoredValue (const juce::File& file, const juc
         return std::make_unique<juce::String> (entry->getStringAttribute ("Value"));
 
     return nullptr;
-}
-
-void whenDialogShows (std::function<void (juce::DialogWindow&)> action)
-{
-    juce::MessageManager::callAsync ([action]
-    {
-        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
-            action (*window);
-        else
-            whenDialogShows (action);
-    });
-}
-
-juce::TextButton* findTextButton (juce::Component& parent, const juce::String& caption)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* button = dynamic_cast<juce::TextButton*> (child))
-            if (button->isVisible() && button->getButtonText() == caption)
-                return button;
-
-        if (auto* found = findTextButton (*child, caption))
-            return found;
-    }
-
-    return nullptr;
-}
-
-void clickOn (juce::Component& component)
-{
-    auto* peer = component.getPeer();
-
-    if (peer == nullptr)
-    {
-        ADD_FAILURE() << "the component is not on the desktop";
-        return;
-    }
-
-    const auto position = peer->getComponent().getLocalPoint (&component, component.getLocalBounds().getCentre()).toFloat();
-    const auto now = juce::Time::currentTimeMillis();
-
-    for (int modifiers : { (int) juce::ModifierKeys::leftButtonModifier, 0 })
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                                juce::ModifierKeys (modifiers), juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, now);
-}
-
-juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName)
-{
-    const auto folderName = juce::SystemStats::getEnvironmentVariable ("PELTO_TEST_OUTPUT", {});
-    const auto outputFolder = folderName.isNotEmpty()
-                                  ? juce::File (folderName)
-                                  : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("pelto-test-output");
-    outputFolder.createDirectory();
-
-    const auto file = outputFolder.getChildFile (fileName);
-    file.deleteFile();
-
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-    return file;
-}
-
-bool useMessageTableLanguage (bool japanese)
-{
-    if (CWQVResource::getInstanceWithoutCreating() == nullptr)
-        ::setenv ("LC_ALL", japanese ? "ja_JP.UTF-8" : "en_US.UTF-8", 1);
-
-    return getLocalizedText ("Common_Language") == (japanese ? "ja" : "en");
 }
 }

@@ -14,7 +14,8 @@
 namespace pelto_app_test
 {
 // A preferences folder of its own, and the simulated device behind a port
-// pair so that the port scan ends as soon as it has asked.
+// pair. The port scan runs on the test clock, so it ends as soon as it has
+// asked, also when no device answers.
 class ApplicationFixture : public ::testing::Test
 {
 protected:
@@ -49,19 +50,4 @@ private:
 // The value stored for a key in a preferences file, or null when absent.
 std::unique_ptr<juce::String> readStoredValue (const juce::File& file, const juce::String& key);
 
-// Runs the action inside the nested modal loop once a dialog window is up.
-void whenDialogShows (std::function<void (juce::DialogWindow&)> action);
-
-// The visible text button of that caption anywhere inside the component.
-juce::TextButton* findTextButton (juce::Component& parent, const juce::String& caption);
-
-// A mouse click on the component, delivered through its window's peer.
-void clickOn (juce::Component& component);
-
-// Writes the image as PNG into the test output folder; returns the file.
-juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
-
-// Chooses the message table's language for this process; false when the
-// table was already loaded in the other one.
-bool useMessageTableLanguage (bool japanese);
 }

@@ -1,6 +1,7 @@
 #include "ApplicationFixture.h"
 
 #include "application/ApplicationMenuManager.h"
+#include "gui_support/GuiTestSupport.h"
 #include "ui/FontLibrary.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainWindowManager.h"
@@ -12,27 +13,6 @@
 namespace
 {
 using pelto_app_test::ApplicationFixture;
-
-// Whether the font draws every character of the text with a glyph of its
-// own rather than the box JUCE draws for a missing one.
-bool hasGlyphsFor (const juce::Font& font, const juce::String& text)
-{
-    auto typeface = font.getTypefacePtr();
-
-    // A character from the private use area stands for any missing one.
-    juce::Path missing;
-    typeface->getOutlineForGlyph (0xF8FF, missing);
-
-    for (auto character : text)
-    {
-        juce::Path glyph;
-
-        if (! typeface->getOutlineForGlyph (static_cast<int> (character), glyph) || glyph == missing)
-            return false;
-    }
-
-    return true;
-}
 
 // Renders the main window as a user sees it after start-up into a PNG file
 // of the test output folder. The message table's language is chosen once
@@ -47,7 +27,7 @@ protected:
         if (const auto* value = std::getenv ("LC_ALL"))
             previousLocale = value;
 
-        if (! pelto_app_test::useMessageTableLanguage (GetParam()))
+        if (! pelto_gui_test::useMessageTableLanguage (GetParam()))
             GTEST_SKIP() << "the message table is loaded in the other language";
     }
 
@@ -77,14 +57,14 @@ TEST_P (MainWindowSnapshotTest, MainWindow)
     ASSERT_NE (window, nullptr);
 
     const auto image = window->createComponentSnapshot (window->getLocalBounds());
-    const auto file = pelto_app_test::writeSnapshot (image, juce::String ("main-window-") + (japanese ? "ja" : "en") + ".png");
+    const auto file = pelto_gui_test::writeSnapshot (image, juce::String ("main-window-") + (japanese ? "ja" : "en") + ".png");
     EXPECT_GT (file.getSize(), 0);
     EXPECT_EQ (image.getWidth(), 720);
 
     const auto menuFont = ui::FontLibrary::getInstance()->getFont ("PopupMenu");
 
     for (const auto& name : zarnet_menu::ApplicationMenuManager::getInstance()->getMenuBarNames())
-        EXPECT_TRUE (hasGlyphsFor (menuFont, name)) << name;
+        EXPECT_TRUE (pelto_gui_test::hasGlyphsFor (menuFont, name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P (Language, MainWindowSnapshotTest, ::testing::Bool(),

@@ -2,6 +2,7 @@
 
 #include "data/ApplicationUndoManager.h"
 #include "data/UserSlotDataAction.h"
+#include "gui_support/GuiTestSupport.h"
 #include "support/MessageLoop.h"
 #include "ui/HeaderComponent.h"
 #include "ui/MainAppWindow.h"
@@ -58,7 +59,7 @@ protected:
 
 TEST_F (MainWindowTest, TitleShowsUnsentChangesUntilTheyAreUndone)
 {
-    if (! pelto_app_test::useMessageTableLanguage (false))
+    if (! pelto_gui_test::useMessageTableLanguage (false))
         GTEST_SKIP() << "the message table is loaded in Japanese";
 
     startApplication();

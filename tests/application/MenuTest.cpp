@@ -5,6 +5,7 @@
 #include "data/ApplicationUndoManager.h"
 #include "data/DataCenter.h"
 #include "data/DataEditStatus.h"
+#include "gui_support/GuiTestSupport.h"
 #include "resources/CWQVResource.h"
 #include "support/MessageLoop.h"
 #include "ui/AlertDialog.h"
@@ -250,7 +251,7 @@ TEST_F (MenuTest, WithAModalDialogUpEveryCommandIsRefused)
     };
 
     Seen seen;
-    pelto_app_test::whenDialogShows ([&seen] (juce::DialogWindow& window)
+    pelto_gui_test::whenDialogShows ([&seen] (juce::DialogWindow& window)
     {
         for (int id = importUserUnit; id <= sendUserData; ++id)
             if (isEnabled (id))
@@ -266,8 +267,8 @@ TEST_F (MenuTest, WithAModalDialogUpEveryCommandIsRefused)
         seen.keyTaken = pressKey ('z', ctrl);
         seen.canUndoAfter = undoManager().canUndo();
 
-        if (auto* ok = pelto_app_test::findTextButton (window, getLocalizedText ("CommonOK")))
-            pelto_app_test::clickOn (*ok);
+        if (auto* ok = pelto_gui_test::findTextButton (window, getLocalizedText ("CommonOK")))
+            pelto_gui_test::clickOn (*ok);
     });
 
     AlertDialog().showOk ("Title", "A message");

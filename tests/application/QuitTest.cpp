@@ -4,6 +4,7 @@
 #include "application/ApplicationQuit.h"
 #include "application/CommandID.h"
 #include "data/DataEditStatus.h"
+#include "gui_support/GuiTestSupport.h"
 #include "midi/MidiDeviceManager.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainWindowManager.h"
@@ -79,8 +80,8 @@ private:
 
             state->asked = true;
 
-            if (auto* button = pelto_app_test::findTextButton (*window, caption))
-                pelto_app_test::clickOn (*button);
+            if (auto* button = pelto_gui_test::findTextButton (*window, caption))
+                pelto_gui_test::clickOn (*button);
             else
                 ADD_FAILURE() << "no button " << caption;
         });

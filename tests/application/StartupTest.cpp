@@ -10,7 +10,9 @@
 #include "data/DataChangeBroadcaster.h"
 #include "data/DataEditStatus.h"
 #include "data/LastSavedFileStatus.h"
+#include "gui_support/GuiTestSupport.h"
 #include "midi/MidiDeviceManager.h"
+#include "platform/InstanceChannel.h"
 #include "preferences/PreferencesData.h"
 #include "preferences/PreferencesDataChangeBroadcaster.h"
 #include "resources/CWQVResource.h"
@@ -294,6 +296,7 @@ struct PortMode
     bool autoScan;
     bool autoReceive;
     const char* portName;   // the named pair, by hand
+    bool deviceAnswers;
     bool scans;
     bool portsOpen;
     int receives;
@@ -315,6 +318,9 @@ TEST_P (StartupPortModeTest, OpensThePortsAndReceivesAsThePreferencesSay)
         root.createNewChildElement ("MidiOutPort")->setAttribute ("Value", mode.portName);
     });
 
+    if (! mode.deviceAnswers)
+        device.failNext (pelto_test::Request::search, pelto_test::Fault::silence);
+
     startApplication();
     CommandInvocationCounter receives (zarnet_menu::receiveUserData);
     ASSERT_TRUE (waitForStartupToFinish());
@@ -322,14 +328,20 @@ TEST_P (StartupPortModeTest, OpensThePortsAndReceivesAsThePreferencesSay)
     EXPECT_EQ (deviceWasSearchedFor(), mode.scans);
     EXPECT_EQ (portsAreOpen(), mode.portsOpen);
     EXPECT_EQ (receives.count, mode.receives);
+
+    // Start-up's two start requests make one scan, which waits for the
+    // device's reply once.
+    EXPECT_EQ (clock.replyWaits(), mode.scans ? std::vector<int> { midi::MidiDeviceScanner::defaultReplyTimeout }
+                                              : std::vector<int> {});
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, StartupPortModeTest,
-                          ::testing::Values (PortMode { "ScanAndReceive", true, true, "", true, true, 1 },
-                                             PortMode { "ScanWithoutReceive", true, false, "", true, true, 0 },
-                                             PortMode { "NamedPortsAndReceive", false, true, "Pelto digital", false, true, 1 },
-                                             PortMode { "NamedPortsWithoutReceive", false, false, "Pelto digital", false, true, 0 },
-                                             PortMode { "MissingNamedPortsStillReceive", false, true, "No such port", false, false, 1 }),
+                          ::testing::Values (PortMode { "ScanAndReceive", true, true, "", true, true, true, 1 },
+                                             PortMode { "ScanWithoutReceive", true, false, "", true, true, true, 0 },
+                                             PortMode { "NoAnswerStillReceives", true, true, "", false, true, false, 1 },
+                                             PortMode { "NamedPortsAndReceive", false, true, "Pelto digital", true, false, true, 1 },
+                                             PortMode { "NamedPortsWithoutReceive", false, false, "Pelto digital", true, false, true, 0 },
+                                             PortMode { "MissingNamedPortsStillReceive", false, true, "No such port", true, false, false, 1 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 struct MarkerFiles
@@ -414,6 +426,46 @@ TEST_P (StartupCommandLineTest, ASecondStartsCommandLineOpensNothing)
 INSTANTIATE_TEST_SUITE_P (ModalDialog, StartupCommandLineTest, ::testing::Bool(),
                           [] (const auto& info) { return std::string (info.param ? "Up" : "Absent"); });
 
+// Notes the command lines of later starts that reach the running instance,
+// and whether each came on the message thread.
+class SecondStartRecorder : public peltoLibrarianApplication
+{
+public:
+    void anotherInstanceStarted (const juce::String& commandLine) override
+    {
+        commandLines.add (commandLine);
+        allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        peltoLibrarianApplication::anotherInstanceStarted (commandLine);
+    }
+
+    juce::StringArray commandLines;
+    bool allOnMessageThread = true;
+};
+
+TEST_F (StartupTest, ALaterStartsCommandLineReachesTheRunningInstanceOnTheMessageThread)
+{
+    auto recorder = std::make_unique<SecondStartRecorder>();
+    const auto& seen = *recorder;
+    application = std::move (recorder);
+    application->initialise ({});
+    ASSERT_TRUE (waitForStartupToFinish());
+
+    const auto channelName = "pelto-test-" + juce::Uuid().toString();
+    application->listenForOtherInstances (channelName);
+
+    const juce::String commandLine ("-x \"" + unitFile + "\"");
+    ASSERT_TRUE (platform::InstanceChannel (channelName).send (commandLine));
+    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([&seen] { return ! seen.commandLines.isEmpty(); }));
+    pelto_test::dispatchPendingMessages();
+
+    EXPECT_EQ (seen.commandLines, juce::StringArray { commandLine });
+    EXPECT_TRUE (seen.allOnMessageThread);
+    EXPECT_TRUE (nothingWasOpened());
+
+    shutDownApplication();
+    EXPECT_FALSE (platform::InstanceChannel (channelName).send (commandLine)) << "the channel goes with the program";
+}
+
 struct CommandLineSplit
 {
     const char* name;
@@ -466,7 +518,7 @@ protected:
         if (const auto* value = std::getenv ("LC_ALL"))
             previousLocale = value;
 
-        if (! pelto_app_test::useMessageTableLanguage (GetParam()))
+        if (! pelto_gui_test::useMessageTableLanguage (GetParam()))
             GTEST_SKIP() << "the message table is loaded in the other language";
     }
 

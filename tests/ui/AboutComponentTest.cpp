@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
+#include "gui_support/GuiTestSupport.h"
 #include "support/MessageLoop.h"
 #include "ui/AboutComponent.h"
 #include "ui/ModalDialogState.h"
@@ -42,15 +42,15 @@ TEST (AboutComponentTest, AClickOnThePictureClosesTheBoxButAClickOnALabelDoesNot
 {
     std::vector<bool> stillShowingAfterClicks;
 
-    pelto_ui_test::whenDialogShows ([&] (juce::DialogWindow& window)
+    pelto_gui_test::whenDialogShows ([&] (juce::DialogWindow& window)
     {
         auto& about = *window.getContentComponent();
 
-        pelto_ui_test::clickAt (about, { 400, 380 });   // on the version line
+        pelto_gui_test::clickAt (about, { 400, 380 });   // on the version line
         pelto_test::dispatchPendingMessages();
         stillShowingAfterClicks.push_back (window.isCurrentlyModal());
 
-        pelto_ui_test::clickAt (about, { 300, 150 });   // on the picture
+        pelto_gui_test::clickAt (about, { 300, 150 });   // on the picture
     });
 
     EXPECT_TRUE (showAboutDialog());
@@ -60,7 +60,7 @@ TEST (AboutComponentTest, AClickOnThePictureClosesTheBoxButAClickOnALabelDoesNot
 
 TEST (AboutComponentTest, TheCloseButtonClosesTheBox)
 {
-    pelto_ui_test::whenDialogShows ([] (juce::DialogWindow& window) { window.getCloseButton()->triggerClick(); });
+    pelto_gui_test::whenDialogShows ([] (juce::DialogWindow& window) { window.getCloseButton()->triggerClick(); });
 
     EXPECT_TRUE (showAboutDialog());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
+#include "gui_support/GuiTestSupport.h"
 #include "resources/CWQVResource.h"
 #include "support/MessageLoop.h"
 #include "ui/AlertDialog.h"
@@ -52,7 +52,7 @@ void perform (Action action, Launcher launcher, juce::DialogWindow& window)
 
     const auto click = [&] (const juce::String& key)
     {
-        if (auto* button = pelto_ui_test::findTextButton (content, getLocalizedText (key)))
+        if (auto* button = pelto_gui_test::findTextButton (content, getLocalizedText (key)))
             button->triggerClick();
         else
         {
@@ -72,7 +72,7 @@ void perform (Action action, Launcher launcher, juce::DialogWindow& window)
             for (auto* child : content.getChildren())
                 if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
                 {
-                    pelto_ui_test::clickAt (*editor, { 20, 10 });
+                    pelto_gui_test::clickAt (*editor, { 20, 10 });
                     EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the click should focus the text";
                 }
             [[fallthrough]];
@@ -94,7 +94,7 @@ TEST_P (AlertDialogResultTest, ReturnsTheAnswerAndLowersTheFlag)
     auto flagWhileShown = false;
     auto shown = false;
 
-    pelto_ui_test::whenDialogShows ([&] (juce::DialogWindow& window)
+    pelto_gui_test::whenDialogShows ([&] (juce::DialogWindow& window)
     {
         shown = true;
         flagWhileShown = state->isModalDialogShowing();
@@ -154,7 +154,7 @@ protected:
 
     static int xOf (AlertDialogComponent& alert, const juce::String& key)
     {
-        auto* button = pelto_ui_test::findTextButton (alert, getLocalizedText (key));
+        auto* button = pelto_gui_test::findTextButton (alert, getLocalizedText (key));
         return button != nullptr ? button->getX() : -1;
     }
 
@@ -221,13 +221,13 @@ TEST_F (AlertDialogLayoutTest, ALongMessageIsShownWholeAboveTheButtons)
     ASSERT_GT (textHeight, 56);
     EXPECT_GE (text.getHeight(), textHeight) << "the text area must not cut the message off";
     EXPECT_EQ (alert.getHeight(), textHeight + 81);
-    EXPECT_EQ (pelto_ui_test::findTextButton (alert, getLocalizedText ("CommonOK"))->getY(), text.getY() + textHeight + 25);
+    EXPECT_EQ (pelto_gui_test::findTextButton (alert, getLocalizedText ("CommonOK"))->getY(), text.getY() + textHeight + 25);
 }
 
 TEST_F (AlertDialogLayoutTest, AClickOutsideADialogWindowDoesNothing)
 {
     AlertDialogComponent alert (AlertDialogComponent::okCancel, "Continue?");
-    auto* ok = pelto_ui_test::findTextButton (alert, getLocalizedText ("CommonOK"));
+    auto* ok = pelto_gui_test::findTextButton (alert, getLocalizedText ("CommonOK"));
     ASSERT_NE (ok, nullptr);
 
     alert.buttonClicked (ok);   // must neither crash nor end another modal component

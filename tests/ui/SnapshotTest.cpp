@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
 #include "application/CommandID.h"
+#include "gui_support/GuiTestSupport.h"
 #include "resources/CWQVResource.h"
 #include "ui/AlertDialogComponent.h"
 #include "ui/CurrentLanguageModel.h"
@@ -34,19 +34,22 @@ public:
 
 // Renders what a user sees of an alert and of the header into PNG files, so
 // that they can be looked at.
-class SnapshotTest : public ::testing::TestWithParam<platform::LanguageId>
+class SnapshotTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
-        if (! pelto_ui_test::useMessageTableLanguage (GetParam()))
+        if (! pelto_gui_test::useMessageTableLanguage (isJapanese()))
             GTEST_SKIP() << "the message table's language is fixed per process: run this test on its own";
 
-        zarnet_application::CurrentLanguageModel::getInstance()->setLanguage (isJapanese() ? 1 : 0);
-        pelto_ui_test::setUpFontsAsStartupDoes (GetParam());
+        // The fonts as start-up sets them up.
+        using zarnet_application::CurrentLanguageModel;
+        CurrentLanguageModel::detectLanguage();
+        CurrentLanguageModel::setUpDefaultTypeface();
+        CurrentLanguageModel::registerNamedFonts();
     }
 
-    bool isJapanese() const { return GetParam() == platform::LanguageId::japanese; }
+    bool isJapanese() const { return GetParam(); }
     juce::String suffix() const { return isJapanese() ? "ja" : "en"; }
 };
 
@@ -59,15 +62,15 @@ TEST_P (SnapshotTest, Alert)
     window.setUsingNativeTitleBar (false);
     window.setContentNonOwned (&alert, true);
 
-    const auto file = pelto_ui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
+    const auto file = pelto_gui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
                                                     "alert-" + suffix() + ".png");
     EXPECT_GT (file.getSize(), 0);
 
     if (isJapanese())
     {
-        EXPECT_TRUE (pelto_ui_test::hasGlyphsFor (ui::FontLibrary::getInstance()->getFont ("TextButton"),
+        EXPECT_TRUE (pelto_gui_test::hasGlyphsFor (ui::FontLibrary::getInstance()->getFont ("TextButton"),
                                                   getLocalizedText ("CommonCancel")));
-        EXPECT_TRUE (pelto_ui_test::hasGlyphsFor (juce::Font (14.0f), message)) << "the message's font";
+        EXPECT_TRUE (pelto_gui_test::hasGlyphsFor (juce::Font (14.0f), message)) << "the message's font";
     }
 }
 
@@ -88,7 +91,7 @@ TEST_P (SnapshotTest, Header)
         window.addAndMakeVisible (header);
         header.setBounds (window.getLocalBounds());
 
-        const auto file = pelto_ui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
+        const auto file = pelto_gui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
                                                         "header-" + suffix() + ".png");
         EXPECT_GT (file.getSize(), 0);
     }
@@ -96,10 +99,6 @@ TEST_P (SnapshotTest, Header)
     window.setLookAndFeel (nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P (Language, SnapshotTest,
-                          ::testing::Values (platform::LanguageId::englishUnitedStates, platform::LanguageId::japanese),
-                          [] (const auto& info)
-                          {
-                              return std::string (info.param == platform::LanguageId::japanese ? "Japanese" : "English");
-                          });
+INSTANTIATE_TEST_SUITE_P (Language, SnapshotTest, ::testing::Bool(),
+                          [] (const auto& info) { return std::string (info.param ? "Japanese" : "English"); });
 }

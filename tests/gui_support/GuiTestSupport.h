@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace pelto_gui_test
+{
+// Loads the message table in Japanese or English. The table is chosen once
+// per process, so this holds only when nothing has loaded it yet (ctest runs
+// every test in a process of its own); false otherwise.
+bool useMessageTableLanguage (bool japanese);
+
+// Runs the action inside the nested modal loop once a dialog window is up.
+void whenDialogShows (std::function<void (juce::DialogWindow&)> action);
+
+// The visible text button of that caption anywhere inside the component.
+juce::TextButton* findTextButton (juce::Component& parent, const juce::String& caption);
+
+// A mouse click at a point of the component, delivered through its window's
+// peer.
+void clickAt (juce::Component& component, juce::Point<int> localPosition);
+
+// A mouse click in the middle of the component.
+void clickOn (juce::Component& component);
+
+// Whether the font draws every character of the text with a glyph of its own
+// rather than the box JUCE draws for a missing one.
+bool hasGlyphsFor (const juce::Font& font, const juce::String& text);
+
+// Writes the image as PNG into the test output folder; returns the file.
+juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
+}

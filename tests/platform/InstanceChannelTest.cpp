@@ -1,0 +1,171 @@
+#include "platform/InstanceChannel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using platform::InstanceChannel;
+
+// A name of this test's own, so that no running program and no other test
+// is reached.
+juce::String makeChannelName()
+{
+    return "pelto-test-" + juce::Uuid().toString();
+}
+
+// What a listener received, and on which thread.
+class ReceivedLines
+{
+public:
+    platform::InstanceChannelListener::Receiver receiver()
+    {
+        return [this] (const juce::String& commandLine)
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            lines.add (commandLine);
+            threads.push_back (std::this_thread::get_id());
+            changed.notify_all();
+        };
+    }
+
+    // The lines once that many have come; the limit only bounds a broken
+    // test.
+    juce::StringArray waitFor (int count)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        changed.wait_for (guard, std::chrono::seconds (10), [this, count] { return lines.size() >= count; });
+        return lines;
+    }
+
+    std::vector<std::thread::id> receivingThreads() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return threads;
+    }
+
+private:
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    juce::StringArray lines;
+    std::vector<std::thread::id> threads;
+};
+
+struct CommandLineCase
+{
+    const char* name;
+    juce::String commandLine;
+};
+
+void PrintTo (const CommandLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InstanceChannelDeliveryTest : public ::testing::TestWithParam<CommandLineCase>
+{
+};
+
+TEST_P (InstanceChannelDeliveryTest, TheListenerGetsTheLineAsItWasSentOnItsOwnThread)
+{
+    const InstanceChannel channel (makeChannelName());
+    ReceivedLines received;
+    const auto listener = channel.listen (received.receiver());
+    ASSERT_NE (listener, nullptr);
+
+    const auto& commandLine = GetParam().commandLine;
+    ASSERT_TRUE (channel.send (commandLine));
+
+    EXPECT_EQ (received.waitFor (1), juce::StringArray { commandLine });
+    ASSERT_EQ (received.receivingThreads().size(), 1u);
+    EXPECT_NE (received.receivingThreads().front(), std::this_thread::get_id());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Lines, InstanceChannelDeliveryTest,
+    ::testing::Values (CommandLineCase { "Empty", {} },
+                       CommandLineCase { "OneFile", "SawOsc.wobtalunit" },
+                       CommandLineCase { "BlanksAndQuotes", "-NSDocumentRevisionsDebugMode YES \"My Units/Saw Osc.wobtalunit\" -x" },
+                       CommandLineCase { "NotAscii", juce::String::fromUTF8 ("\"ノコギリ 波.wobtalunit\"") },
+                       CommandLineCase { "LongerThanOneRead", juce::String::repeatedString ("\"Unit Folder/Unit.bexnunit\" ", 1000) }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (InstanceChannel, LaterStartsAreDeliveredOneAfterTheOther)
+{
+    const InstanceChannel channel (makeChannelName());
+    ReceivedLines received;
+    const auto listener = channel.listen (received.receiver());
+    ASSERT_NE (listener, nullptr);
+
+    const juce::StringArray commandLines { "first.wobtalunit", "second.wobtalunit", "-x" };
+
+    for (const auto& commandLine : commandLines)
+        ASSERT_TRUE (channel.send (commandLine));
+
+    EXPECT_EQ (received.waitFor (commandLines.size()), commandLines);
+}
+
+TEST (InstanceChannel, WithNoRunningInstanceTheSenderSaysSo)
+{
+    EXPECT_FALSE (InstanceChannel (makeChannelName()).send ("unit.wobtalunit"));
+}
+
+TEST (InstanceChannel, AnInstanceThatEndedNoLongerListensAndLeavesNoSocketFile)
+{
+    const InstanceChannel channel (makeChannelName());
+    ReceivedLines received;
+    auto listener = channel.listen (received.receiver());
+    ASSERT_NE (listener, nullptr);
+    ASSERT_TRUE (channel.getSocketFile().exists());
+
+    listener.reset();
+
+    EXPECT_FALSE (channel.getSocketFile().exists());
+    EXPECT_FALSE (channel.send ("unit.wobtalunit"));
+}
+
+TEST (InstanceChannel, AFileLeftBehindByAnInstanceThatCrashedIsReplaced)
+{
+    const InstanceChannel channel (makeChannelName());
+    ASSERT_TRUE (channel.getSocketFile().replaceWithText ("left behind"));
+    EXPECT_FALSE (channel.send ("unit.wobtalunit"));
+
+    ReceivedLines received;
+    const auto listener = channel.listen (received.receiver());
+    ASSERT_NE (listener, nullptr);
+
+    ASSERT_TRUE (channel.send ("unit.wobtalunit"));
+    EXPECT_EQ (received.waitFor (1), juce::StringArray { "unit.wobtalunit" });
+}
+
+TEST (InstanceChannel, OnlyTheUserMayConnect)
+{
+    const InstanceChannel channel (makeChannelName());
+    ReceivedLines received;
+    const auto listener = channel.listen (received.receiver());
+    ASSERT_NE (listener, nullptr);
+
+    struct stat status {};
+    ASSERT_EQ (::stat (channel.getSocketFile().getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_TRUE (S_ISSOCK (status.st_mode));
+    EXPECT_EQ (status.st_mode & 0777, 0600u);
+}
+
+TEST (InstanceChannel, IsNamedAfterTheProgramAndTheUser)
+{
+    const auto file = InstanceChannel ("Vorami Pelto digital Vazuzeded").getSocketFile();
+
+    EXPECT_EQ (file.getFileName(), "Vorami Pelto digital Vazuzeded-" + juce::String (::getuid()));
+}
+}
