@@ -1,10 +1,13 @@
 #include "ApplicationFixture.h"
 
 #include "application/DebugModeModel.h"
+#include "gui_support/GuiTestSupport.h"
 #include "midi/MidiDeviceManager.h"
 #include "preferences/PreferencesData.h"
 #include "support/MessageLoop.h"
 #include "support/MessagePump.h"
+
+#include <cstdlib>
 
 namespace pelto_app_test
 {
@@ -91,5 +94,27 @@ std::unique_ptr<juce::String> readStoredValue (const juce::File& file, const juc
         return std::make_unique<juce::String> (entry->getStringAttribute ("Value"));
 
     return nullptr;
+}
+
+void ApplicationLanguageFixture::SetUp()
+{
+    if (const auto* value = std::getenv ("LC_ALL"))
+        previousLocale = value;
+
+    if (! pelto_gui_test::useMessageTableLanguage (GetParam()))
+        GTEST_SKIP() << "the message table is loaded in the other language";
+}
+
+void ApplicationLanguageFixture::TearDown()
+{
+    if (application != nullptr)
+        shutDownApplication();
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    if (previousLocale)
+        ::setenv ("LC_ALL", previousLocale->c_str(), 1);
+    else
+        ::unsetenv ("LC_ALL");
 }
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace pelto_app_test
 {
@@ -45,6 +47,20 @@ protected:
 
 private:
     juce::TemporaryFile folder;
+};
+
+// The same, with the message table in English (false) or Japanese (true).
+// The table's language is chosen once per process, so a case runs only where
+// the table is in its language (ctest runs every test on its own).
+class ApplicationLanguageFixture : public ApplicationFixture,
+                                   public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::optional<std::string> previousLocale;
 };
 
 // The value stored for a key in a preferences file, or null when absent.

@@ -6,46 +6,11 @@
 #include "ui/MainAppWindow.h"
 #include "ui/MainWindowManager.h"
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace
 {
-using pelto_app_test::ApplicationFixture;
-
-// Renders the main window as a user sees it after start-up into a PNG file
-// of the test output folder. The message table's language is chosen once
-// per process, so each language runs where the table is in it (ctest runs
-// every test on its own).
-class MainWindowSnapshotTest : public ApplicationFixture,
-                               public ::testing::WithParamInterface<bool>
-{
-protected:
-    void SetUp() override
-    {
-        if (const auto* value = std::getenv ("LC_ALL"))
-            previousLocale = value;
-
-        if (! pelto_gui_test::useMessageTableLanguage (GetParam()))
-            GTEST_SKIP() << "the message table is loaded in the other language";
-    }
-
-    void TearDown() override
-    {
-        if (application != nullptr)
-            shutDownApplication();
-
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-
-        if (previousLocale)
-            ::setenv ("LC_ALL", previousLocale->c_str(), 1);
-        else
-            ::unsetenv ("LC_ALL");
-    }
-
-    std::optional<std::string> previousLocale;
-};
+using MainWindowSnapshotTest = pelto_app_test::ApplicationLanguageFixture;
 
 TEST_P (MainWindowSnapshotTest, MainWindow)
 {

@@ -507,36 +507,7 @@ INSTANTIATE_TEST_SUITE_P (
                                           { "YES", "unit.wobtalunit" } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-// The message table's language is chosen once per process: each language
-// runs only where the table is in it (ctest runs every test on its own).
-class StartupLanguageTest : public StartupTest,
-                            public ::testing::WithParamInterface<bool>
-{
-protected:
-    void SetUp() override
-    {
-        if (const auto* value = std::getenv ("LC_ALL"))
-            previousLocale = value;
-
-        if (! pelto_gui_test::useMessageTableLanguage (GetParam()))
-            GTEST_SKIP() << "the message table is loaded in the other language";
-    }
-
-    void TearDown() override
-    {
-        if (application != nullptr)
-            shutDownApplication();
-
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-
-        if (previousLocale)
-            ::setenv ("LC_ALL", previousLocale->c_str(), 1);
-        else
-            ::unsetenv ("LC_ALL");
-    }
-
-    std::optional<std::string> previousLocale;
-};
+using StartupLanguageTest = pelto_app_test::ApplicationLanguageFixture;
 
 TEST_P (StartupLanguageTest, JuceOwnWordsFollowTheMessageTable)
 {
