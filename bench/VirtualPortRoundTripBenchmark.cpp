@@ -58,16 +58,16 @@ void roundTrip (benchmark::State& state, const Bytes& request, size_t replyLengt
     transport.Destroy();
 }
 
-void BM_VirtualPortRoundTrip_DeviceInquiry (benchmark::State& state)
+void roundTripDeviceInquiry (benchmark::State& state)
 {
     roundTrip (state, { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 }, 15);
 }
 
-void BM_VirtualPortRoundTrip_SlotHeader (benchmark::State& state)
+void roundTripSlotHeaderRequest (benchmark::State& state)
 {
     roundTrip (state, { 0xF0, 0x42, 0x30, 0x00, 0x01, 0x57, 0x19, 0x04, 0x00, 0xF7 }, 48);
 }
 }
 
-BENCHMARK (BM_VirtualPortRoundTrip_DeviceInquiry)->UseRealTime();
-BENCHMARK (BM_VirtualPortRoundTrip_SlotHeader)->UseRealTime();
+BENCHMARK (roundTripDeviceInquiry)->UseRealTime();
+BENCHMARK (roundTripSlotHeaderRequest)->UseRealTime();
