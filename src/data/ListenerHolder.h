@@ -20,8 +20,6 @@ public:
             listeners.erase(it);
     }
 
-    int getNumListeners() const { return static_cast<int>(listeners.size()); }
-
 protected:
     // Calls f on every observer in the order they were added. The count is
     // fixed when the walk starts; an observer removed during the walk shortens

@@ -215,7 +215,8 @@ int CWQVMidi::ParseSysExData (int count, const unsigned char* bytes)
 
             const juce::ScopedLock guard (listenerLock);
 
-            // By index: a listener may remove itself from inside its call.
+            // By index, so that a listener that changes the list from inside
+            // its call cannot make the walk read past the end.
             for (size_t i = 0; i < listeners.size(); ++i)
             {
                 listeners[i]->ReceiveSysExData (this, position + 1, bytes);

@@ -143,7 +143,7 @@ void MidiDeviceScanner::run()
 
 void MidiDeviceScanner::handleIncomingMidiMessage (platform::MidiInput* source, const juce::MidiMessage& message)
 {
-    if (found || message.getRawDataSize() != searchReplyLength)
+    if (claimed || message.getRawDataSize() != searchReplyLength)
         return;
 
     const auto* reply = message.getRawData();
@@ -165,12 +165,13 @@ void MidiDeviceScanner::handleIncomingMidiMessage (platform::MidiInput* source, 
 
     // Only the first matching reply counts, also when two inputs deliver
     // at once.
-    bool alreadyFound = false;
-    if (! found.compare_exchange_strong (alreadyFound, true))
+    bool alreadyClaimed = false;
+    if (! claimed.compare_exchange_strong (alreadyClaimed, true))
         return;
 
     foundInputIndex = inputIndex;
     foundOutputIndex = reply[5] & 0x7F;
+    found = true;
     notify();
 }
 
@@ -201,5 +202,6 @@ void MidiDeviceScanner::forgetFoundDevice()
     found = false;
     foundInputIndex = -1;
     foundOutputIndex = -1;
+    claimed = false;
 }
 }

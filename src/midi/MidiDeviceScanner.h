@@ -72,6 +72,9 @@ private:
 
     int familyId = -1;
     int memberId = -1;
+    // The first matching reply claims the scan; found is raised only once
+    // the indices it reports are written, so a reader never sees it without them.
+    std::atomic<bool> claimed { false };
     std::atomic<bool> found { false };
     int replyTimeout = defaultReplyTimeout;
     std::atomic<int> foundInputIndex { -1 };

@@ -1,6 +1,5 @@
 #include "midi/UserDataBankProcess.h"
 
-#include "midi/DeviceInquiry.h"
 #include "midi/MidiDeviceManager.h"
 
 namespace zarnet_midi
@@ -20,15 +19,5 @@ void UserDataBankProcess::countStep()
 CWQVMidi& UserDataBankProcess::getTransport()
 {
     return midi::MidiDeviceManager::getInstance()->getMidiDevice();
-}
-
-int32_t UserDataBankProcess::findDevice(CWQVMidi& transport, int32_t& channel)
-{
-    DeviceInquiry inquiry(transport, clock);
-    if (const auto result = inquiry.execute(); result != MidiCommunicationNoError)
-        return fail(result);
-
-    channel = inquiry.getChannel();
-    return MidiCommunicationNoError;
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/UserData.h"
+#include "midi/DeviceInquiry.h"
 #include "midi/MidiCommunicationProcess.h"
 #include "midi/MidiCommunicationResult.h"
 #include "midi/ReplyWaitClock.h"
@@ -31,7 +32,8 @@ protected:
     };
 
     // Runs bankJob(Bank<Record>(), transport, channel) for each bank until
-    // one gives another result than MidiCommunicationNoError.
+    // one gives another result than MidiCommunicationNoError. The device
+    // inquiry listens until the job returns.
     template <class BankJob>
     int32_t runOnEveryBank(const juce::String& statusText, BankJob&& bankJob);
 
@@ -42,9 +44,6 @@ protected:
 
 private:
     static CWQVMidi& getTransport();
-    // Asks which device answers; on success channel is the one it reported,
-    // else the job has failed with the result given.
-    int32_t findDevice(CWQVMidi& transport, int32_t& channel);
 
     int32_t steps = 0;
 };
@@ -56,10 +55,12 @@ int32_t UserDataBankProcess::runOnEveryBank(const juce::String& statusText, Bank
     begin(statusText);
 
     CWQVMidi& transport = getTransport();
-    int32_t channel = 0;
-    int32_t result = findDevice(transport, channel);
-    if (result == MidiCommunicationNoError)
-        result = bankJob(Bank<zarnet_data::UserOscData>(), transport, channel);
+    DeviceInquiry inquiry(transport, clock);
+    if (const auto found = inquiry.execute(); found != MidiCommunicationNoError)
+        return fail(found);
+
+    const int32_t channel = inquiry.getChannel();
+    int32_t result = bankJob(Bank<zarnet_data::UserOscData>(), transport, channel);
     if (result == MidiCommunicationNoError)
         result = bankJob(Bank<zarnet_data::UserModFXData>(), transport, channel);
     if (result == MidiCommunicationNoError)

@@ -43,8 +43,12 @@ std::unique_ptr<AlsaSequencerOutput> AlsaSequencerOutput::open (const juce::Stri
     }
 
     snd_seq_set_client_name (sequencer->handle, "Pelto Librarian");
+
+    // Without SUBS_READ the port can still be connected from here, but it
+    // stays out of the port lists: listed, it would appear as one more input
+    // while open and shift the positions that serve as device ids.
     sequencer->port = snd_seq_create_simple_port (sequencer->handle, "out",
-                                                  SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                                  SND_SEQ_PORT_CAP_READ,
                                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
 
     if (sequencer->port < 0

@@ -33,17 +33,17 @@ MidiOutDriver::~MidiOutDriver()
 
 MMRESULT MidiOutDriver::shortMessage (std::uint32_t message)
 {
-    {
-        std::lock_guard<std::mutex> guard (lock);
+    std::unique_lock<std::mutex> guard (lock);
 
-        if (stopping)
-            return MMSYSERR_INVALHANDLE;
+    if (stopping)
+        return MMSYSERR_INVALHANDLE;
 
-        items.push_back ({ message, nullptr });
-    }
-
+    items.push_back ({ message, nullptr });
+    const auto ticket = ++itemsQueued;
     itemAdded.notify_one();
-    return MMSYSERR_NOERROR;
+
+    itemSent.wait (guard, [this, ticket] { return stopping || itemsSent >= ticket; });
+    return itemsSent >= ticket ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
 }
 
 MMRESULT MidiOutDriver::prepareHeader (MIDIHDR* header)
@@ -74,6 +74,7 @@ MMRESULT MidiOutDriver::longMessage (MIDIHDR* header)
 
         markMidiHeaderQueued (*header);
         items.push_back ({ 0, header });
+        ++itemsQueued;
     }
 
     itemAdded.notify_one();
@@ -90,6 +91,7 @@ void MidiOutDriver::close()
 
     connection->cancel();
     itemAdded.notify_one();
+    itemSent.notify_all();
 
     if (sender.joinable())
         sender.join();
@@ -113,6 +115,13 @@ void MidiOutDriver::run()
         }
 
         send (item);
+
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            ++itemsSent;
+        }
+
+        itemSent.notify_all();
     }
 }
 

@@ -15,7 +15,8 @@ namespace platform
 // One open MIDI output behind an HMIDIOUT. Messages go out in the order they
 // were given, on a sending thread of the driver's own, so that a long
 // message returns at once and a short one never cuts into it; each finished
-// long message is posted back to the program's thread.
+// long message is posted back to the program's thread. A short message
+// returns once it has gone out, so a close right after it cannot lose it.
 class MidiOutDriver
 {
 public:
@@ -46,7 +47,10 @@ private:
 
     std::mutex lock;
     std::condition_variable itemAdded;
+    std::condition_variable itemSent;
     std::deque<Item> items;
+    std::uint64_t itemsQueued = 0;
+    std::uint64_t itemsSent = 0;
     bool stopping = false;
     std::thread sender;
 };

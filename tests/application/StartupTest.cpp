@@ -105,7 +105,8 @@ private:
     std::shared_ptr<std::vector<ServiceNames>> log;
 };
 
-// Counts the invocations of one command, however they are made.
+// Counts the invocations of one command, however they are made, and those
+// made while the command was disabled, which do nothing.
 class CommandInvocationCounter : public juce::ApplicationCommandManagerListener
 {
 public:
@@ -122,13 +123,19 @@ public:
 
     void applicationCommandInvoked (const juce::ApplicationCommandTarget::InvocationInfo& info) override
     {
-        if (info.commandID == command)
-            ++count;
+        if (info.commandID != command)
+            return;
+
+        ++count;
+
+        if ((info.commandFlags & juce::ApplicationCommandInfo::isDisabled) != 0)
+            ++refused;
     }
 
     void applicationCommandListChanged() override {}
 
     int count = 0;
+    int refused = 0;
 
 private:
     static juce::ApplicationCommandManager& commandManager()
@@ -246,6 +253,7 @@ TEST_F (StartupTest, FirstStartStoresTheDefaultsAndReceivesOnceWhenTheScanHasEnd
     EXPECT_TRUE (deviceWasSearchedFor());
     EXPECT_TRUE (portsAreOpen());
     EXPECT_EQ (receives.count, 1);
+    EXPECT_EQ (receives.refused, 0);
 
     // A later scan only opens the ports, which are open already.
     zarnet_preferences::PreferencesDataUpdater().applyMidiPortSettingsAndRescan();
@@ -270,6 +278,25 @@ TEST_F (StartupTest, FirstStartStoresTheDefaultsAndReceivesOnceWhenTheScanHasEnd
 
     EXPECT_EQ (pelto_app_test::readStoredValue (preferencesFile(), "WarnBeforeImportingForOtherTarget"), nullptr)
         << "its readers use their own default";
+}
+
+TEST_F (StartupTest, AReceiveDueWhileADialogIsUpDoesNothingAndIsNotRetried)
+{
+    startApplication();
+    CommandInvocationCounter receives (zarnet_menu::receiveUserData);
+    auto* modalState = ui::ModalDialogState::getInstance();
+    modalState->setModalDialogShowing (true);
+
+    ASSERT_TRUE (waitForStartupToFinish());
+    EXPECT_EQ (receives.count, 1);
+    EXPECT_EQ (receives.refused, 1);
+
+    modalState->setModalDialogShowing (false);
+    zarnet_preferences::PreferencesDataUpdater().applyMidiPortSettingsAndRescan();
+    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([] { return midi::midiDeviceScanIdle; }));
+    pelto_test::dispatchPendingMessages();
+
+    EXPECT_EQ (receives.count, 1) << "the dialog has closed, but the receive is not made up for";
 }
 
 TEST_F (StartupTest, StoredPreferencesAreKept)

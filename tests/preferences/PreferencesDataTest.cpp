@@ -271,4 +271,18 @@ TEST_F (PreferencesDataTest, SingletonLoadsOnFirstUseAndSavesWhenDeleted)
     EXPECT_EQ (PreferencesData::getInstanceWithoutCreating(), nullptr);
     EXPECT_EQ (load()->getInt ("ListHeight", 0), 40);
 }
+
+TEST_F (PreferencesDataTest, DeletionWritesTheFileAlsoWhenNothingChanged)
+{
+    delete PreferencesData::getInstance();
+    EXPECT_TRUE (file().existsAsFile()) << "written although there was no file and nothing was set";
+
+    writeFile ("<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>");
+    PreferencesData::getInstance()->getInt ("ListHeight", 0);
+    delete PreferencesData::getInstance();
+
+    const auto text = file().loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
+    EXPECT_EQ (load()->getInt ("ListHeight", 0), 30);
+}
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -225,5 +227,53 @@ TEST(CWQVResourceTest, GetLocalizedTextUsesTheTableOfTheLocale)
     EXPECT_EQ(getLocalizedText("Common_Language"), expected);
     EXPECT_EQ(getLocalizedText("COMMON_LANGUAGE"), expected);
     EXPECT_EQ(getLocalizedText("FileImportUserUnitTitle"), juce::String());
+}
+
+// The jobs look up their texts on "MidiCommunicationThread" while the message
+// thread looks up its own; nothing may change a table once it is loaded.
+TEST(CWQVResourceTest, LookupsFromSeveralThreadsGiveTheSameTexts)
+{
+    const auto module = programModuleIn(LanguageId::englishUnitedStates);
+    CWQVResource table { module };
+    const auto root = table.Load("LocalizableStrings", "xml");
+    ASSERT_NE(root, nullptr);
+
+    std::vector<juce::String> keys;
+    std::vector<juce::String> expected;
+    for (auto* child : root->getChildIterator())
+    {
+        keys.push_back(child->getTagName().toUpperCase());
+        expected.push_back(child->getStringAttribute("Text"));
+    }
+    ASSERT_EQ(keys.size(), 237u);
+
+    const auto lookUpAll = [&table, &keys] {
+        std::vector<juce::String> texts;
+        for (int round = 0; round < 20; ++round)
+        {
+            texts.clear();
+            for (const auto& key : keys)
+            {
+                texts.push_back(table.GetString(key));
+                texts.push_back(getLocalizedText(key));
+            }
+        }
+        return texts;
+    };
+
+    getLocalizedText("Common_Language");   // the shared table exists before any job starts
+    std::vector<juce::String> onMessageThread;
+    std::vector<std::vector<juce::String>> onWorkers(3);
+    std::vector<std::thread> workers;
+    for (auto& texts : onWorkers)
+        workers.emplace_back([&texts, &lookUpAll] { texts = lookUpAll(); });
+    onMessageThread = lookUpAll();
+    for (auto& worker : workers)
+        worker.join();
+
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(onMessageThread[2 * i], expected[i]) << keys[i];
+    for (const auto& texts : onWorkers)
+        EXPECT_EQ(texts, onMessageThread);
 }
 }
