@@ -2,6 +2,10 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace platform
 {
@@ -19,15 +23,33 @@ void* runBody (void* body)
     return nullptr;
 }
 
+// The highest real-time priority this user may ask for: any for root,
+// otherwise what the real-time limit allows (audio groups often get 95).
+int highestAllowedPriority()
+{
+    const auto highest = sched_get_priority_max (SCHED_FIFO);
+    rlimit limit {};
+
+    if (geteuid() == 0 || getrlimit (RLIMIT_RTPRIO, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return highest;
+
+    return (int) std::min<rlim_t> ((rlim_t) highest, limit.rlim_cur);
+}
+
 bool createRealtimeThread (pthread_t& thread, std::function<void()>& body)
 {
+    const auto priority = highestAllowedPriority();
+
+    if (priority < sched_get_priority_min (SCHED_FIFO))
+        return false;
+
     pthread_attr_t attributes;
 
     if (pthread_attr_init (&attributes) != 0)
         return false;
 
     sched_param parameters {};
-    parameters.sched_priority = sched_get_priority_max (SCHED_FIFO);
+    parameters.sched_priority = priority;
 
     const bool created = pthread_attr_setinheritsched (&attributes, PTHREAD_EXPLICIT_SCHED) == 0
                       && pthread_attr_setschedpolicy (&attributes, SCHED_FIFO) == 0
