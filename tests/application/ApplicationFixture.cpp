@@ -5,7 +5,6 @@
 #include "midi/MidiDeviceManager.h"
 #include "preferences/PreferencesData.h"
 #include "support/MessageLoop.h"
-#include "support/MessagePump.h"
 
 #include <cstdlib>
 
@@ -25,7 +24,6 @@ ApplicationFixture::ApplicationFixture()
     // application (thread support, its own X error handlers).
     juce::JUCEApplicationBase::createInstance = &createApplication;
 
-    folder.getFile().createDirectory();
     zarnet_preferences::PreferencesData::setUserApplicationDataDirectory (folder.getFile());
     midi::MidiDeviceManager::setScannerReplyWait (clock.replyWait());
 }
@@ -37,7 +35,6 @@ ApplicationFixture::~ApplicationFixture()
 
     midi::MidiDeviceManager::setScannerReplyWait ({});
     zarnet_preferences::PreferencesData::setUserApplicationDataDirectory ({});
-    folder.getFile().deleteRecursively();
 }
 
 juce::File ApplicationFixture::preferencesFolder()

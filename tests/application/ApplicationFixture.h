@@ -7,6 +7,7 @@
 #include "support/ScanClock.h"
 #include "support/SimulatedDevice.h"
 #include "support/SimulatedDevicePorts.h"
+#include "support/TestFolder.h"
 
 #include <functional>
 #include <memory>
@@ -46,7 +47,7 @@ protected:
     std::unique_ptr<peltoLibrarianApplication> application;
 
 private:
-    juce::TemporaryFile folder;
+    pelto_test::TestFolder folder { "application" };
 };
 
 // The same, with the message table in English (false) or Japanese (true).

@@ -17,7 +17,6 @@
 #include "preferences/PreferencesDataChangeBroadcaster.h"
 #include "resources/CWQVResource.h"
 #include "support/MessageLoop.h"
-#include "support/MessagePump.h"
 #include "ui/CurrentLanguageModel.h"
 #include "ui/FontLibrary.h"
 #include "ui/MainWindowManager.h"

@@ -1,6 +1,7 @@
 #include "gui_support/GuiTestSupport.h"
 
 #include "resources/CWQVResource.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,7 @@ bool hasGlyphsFor (const juce::Font& font, const juce::String& text)
 
 juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName)
 {
-    const auto folderName = juce::SystemStats::getEnvironmentVariable ("PELTO_TEST_OUTPUT", {});
-    const auto folder = folderName.isNotEmpty()
-                            ? juce::File (folderName)
-                            : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("pelto-test-output");
+    const auto folder = pelto_test::getTestOutputFolder();
     folder.createDirectory();
 
     const auto file = folder.getChildFile (fileName);

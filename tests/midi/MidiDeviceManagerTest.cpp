@@ -2,7 +2,6 @@
 
 #include "midi/DeviceAmongOtherPortsTest.h"
 #include "support/MessageLoop.h"
-#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

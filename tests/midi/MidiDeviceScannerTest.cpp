@@ -4,7 +4,6 @@
 #include "platform/MidiOutput.h"
 #include "midi/DeviceAmongOtherPortsTest.h"
 #include "support/MessageLoop.h"
-#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "preferences/PreferencesData.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,9 @@ class PreferencesDataTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto output = juce::SystemStats::getEnvironmentVariable ("PELTO_TEST_OUTPUT", {});
-        const auto parent = output.isNotEmpty() ? juce::File (output)
-                                                : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        home = parent.getChildFile ("preferences-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-        ASSERT_TRUE (home.createDirectory());
+        testFolder = std::make_unique<pelto_test::TestFolder> ("preferences");
+        home = testFolder->getFile();
+        ASSERT_TRUE (home.isDirectory());
         PreferencesData::setUserApplicationDataDirectory (home);
     }
 
@@ -28,7 +27,7 @@ protected:
     {
         delete PreferencesData::getInstanceWithoutCreating();
         PreferencesData::setUserApplicationDataDirectory ({});
-        home.deleteRecursively();
+        testFolder.reset();
     }
 
     juce::File file() const
@@ -44,6 +43,7 @@ protected:
 
     static std::unique_ptr<PreferencesData> load() { return std::make_unique<PreferencesData>(); }
 
+    std::unique_ptr<pelto_test::TestFolder> testFolder;
     juce::File home;
 };
 

@@ -21,4 +21,19 @@ void dispatchPendingMessages (int rounds)
             messageManager->runDispatchLoopUntil (1);
     }
 }
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int limitMs)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32> (limitMs))
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
 }
