@@ -17,15 +17,42 @@ bool useMessageTableLanguage (bool japanese)
     return getLocalizedText ("Common_Language") == (japanese ? "ja" : "en");
 }
 
-void whenDialogShows (std::function<void (juce::DialogWindow&)> action)
+namespace
 {
-    juce::MessageManager::callAsync ([action]
+// The X server maps a new window a little after JUCE asks for it; until then
+// the window cannot take the keyboard focus, and a click into a text would
+// not focus it. A user only ever acts on a window that is up, so wait for
+// that, within a bound for a broken test.
+bool holdsKeyboardFocus (juce::DialogWindow& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    if (! peer->isFocused())
+        peer->grabFocus();
+
+    return peer->isFocused();
+}
+
+void whenDialogShowsBefore (juce::int64 deadline, std::function<void (juce::DialogWindow&)> action)
+{
+    juce::MessageManager::callAsync ([deadline, action]
     {
-        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
+        auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+
+        if (window != nullptr && (holdsKeyboardFocus (*window) || juce::Time::currentTimeMillis() > deadline))
             action (*window);
         else
-            whenDialogShows (action);
+            whenDialogShowsBefore (deadline, action);
     });
+}
+}
+
+void whenDialogShows (std::function<void (juce::DialogWindow&)> action)
+{
+    whenDialogShowsBefore (juce::Time::currentTimeMillis() + 5000, std::move (action));
 }
 
 juce::TextButton* findTextButton (juce::Component& parent, const juce::String& caption)
