@@ -4,7 +4,8 @@
 #include "application/ApplicationQuit.h"
 #include "application/CommandID.h"
 #include "application/FileDiscardChecker.h"
-#include "application/PendingCommands.h"
+#include "application/FileDialogProcessor.h"
+#include "application/UserDataCommands.h"
 #include "data/ApplicationUndoManager.h"
 #include "data/DataChangeBroadcaster.h"
 #include "data/DataEditStatus.h"
@@ -14,6 +15,7 @@
 #include "ui/AboutComponent.h"
 #include "ui/DebugWindowManager.h"
 #include "ui/ModalDialogState.h"
+#include "ui/PreferencesDialog.h"
 #include "ui/SelectedTabStatus.h"
 #include "ui/SelectedUserDelFXStatus.h"
 #include "ui/SelectedUserModFXStatus.h"
@@ -178,7 +180,7 @@ bool ApplicationMenuCommands::perform (const InvocationInfo& info)
 
 bool ApplicationMenuCommands::importUserUnitCommand()
 {
-    if (importUserUnitWithFileChooser())
+    if (zarnet_application::FileDialogProcessor().importWithFileChooser())
         data::DataChangeBroadcaster::getInstance()->sendChangeNotification();
 
     return true;

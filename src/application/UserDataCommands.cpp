@@ -1,0 +1,11 @@
+#include "application/UserDataCommands.h"
+
+bool sendUserDataCommand()
+{
+    return false;
+}
+
+bool receiveUserDataCommand()
+{
+    return false;
+}

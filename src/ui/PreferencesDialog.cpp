@@ -1,0 +1,6 @@
+#include "ui/PreferencesDialog.h"
+
+bool showPreferencesDialog()
+{
+    return false;
+}
