@@ -69,6 +69,8 @@ private:
     void dropUserListDragItem (const juce::var& description);
     void copyRowsToTargetRow (const std::vector<int>& rows);
     void moveRowsToInsertIndex (const std::vector<int>& rows);
+    // Distinct rows of this list in ascending order, as its own drags carry.
+    bool areRowsOfThisList (const std::vector<int>& rows);
     static bool isCopyModifierDown();
     int getInsertLineRow() const;
     bool isInsertIndexBeforeEnd() const;
