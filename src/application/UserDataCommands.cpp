@@ -1,11 +1,52 @@
 #include "application/UserDataCommands.h"
 
+#include "application/MidiCommunicationManager.h"
+#include "application/UsbMidiDriverCheck.h"
+#include "application/WriteUserDataWarningComponent.h"
+#include "data/ApplicationUndoManager.h"
+#include "data/DataCenter.h"
+#include "data/DataEditStatus.h"
+#include "data/SetUserDataAction.h"
+
+#include <memory>
+
 bool sendUserDataCommand()
 {
-    return false;
+    if (! confirmWriteUserData() || ! checkUsbMidiDriver())
+        return true;
+
+    // The job updates the live set's device slot indices and states in
+    // place, also when it fails part-way.
+    auto& liveUserData = zarnet_data::DataCenter::getInstance()->getUserData();
+    const auto result = zarnet_midi::MidiCommunicationManager::getInstance()->writeUserData (liveUserData);
+
+    if (result == 0)
+    {
+        application::ApplicationUndoManager::getInstance()->clearUndoHistory();
+        application::DataEditStatus::getInstance()->clearEdited();
+    }
+
+    return true;
 }
 
 bool receiveUserDataCommand()
 {
-    return false;
+    if (! checkUsbMidiDriver())
+        return true;
+
+    auto receivedUserData = std::make_unique<zarnet_data::UserData>();
+
+    if (zarnet_midi::MidiCommunicationManager::getInstance()->receiveUserData (*receivedUserData) != 0)
+        return true;
+
+    auto* undoManager = application::ApplicationUndoManager::getInstance();
+    undoManager->beginNewTransaction ("Receive UserData");
+
+    if (undoManager->perform (std::make_unique<zarnet_action::SetUserDataAction> (*receivedUserData).release()))
+    {
+        undoManager->clearUndoHistory();
+        application::DataEditStatus::getInstance()->clearEdited();
+    }
+
+    return true;
 }

@@ -26,6 +26,7 @@ ApplicationFixture::ApplicationFixture()
 
     zarnet_preferences::PreferencesData::setUserApplicationDataDirectory (folder.getFile());
     midi::MidiDeviceManager::setScannerReplyWait (clock.replyWait());
+    storePreferences ({});
 }
 
 ApplicationFixture::~ApplicationFixture()
@@ -50,8 +51,29 @@ juce::File ApplicationFixture::preferencesFile()
 void ApplicationFixture::storePreferences (const std::function<void (juce::XmlElement&)>& fill)
 {
     juce::XmlElement root ("PreferencesData");
-    fill (root);
+
+    if (fill)
+        fill (root);
+
+    // A receive at start-up would put its dialog up in every test.
+    const auto storesAutoReceive = [&root]
+    {
+        for (const auto* entry : root.getChildIterator())
+            if (entry->getTagName().equalsIgnoreCase ("AutoReceive"))
+                return true;
+
+        return false;
+    };
+
+    if (! storesAutoReceive())
+        root.createNewChildElement ("AutoReceive")->setAttribute ("Value", "0");
+
     ASSERT_TRUE (root.writeTo (preferencesFile()));
+}
+
+void ApplicationFixture::removeStoredPreferences()
+{
+    ASSERT_TRUE (preferencesFile().deleteFile());
 }
 
 void ApplicationFixture::startApplication (const juce::String& commandLine)

@@ -17,16 +17,22 @@
 namespace pelto_app_test
 {
 // A preferences folder of its own, and the simulated device behind a port
-// pair. The port scan runs on the test clock, so it ends as soon as it has
-// asked, also when no device answers.
+// pair of the maker's USB-MIDI driver. The port scan runs on the test clock, so it ends as soon as it has
+// asked, also when no device answers. The stored preferences switch the
+// automatic receive at start-up off unless a test stores "AutoReceive"
+// itself or starts without stored preferences.
 class ApplicationFixture : public ::testing::Test
 {
 protected:
     ApplicationFixture();
     ~ApplicationFixture() override;
 
-    // Preferences stored before the program starts.
+    // Preferences stored before the program starts; "AutoReceive" is stored
+    // off unless the fill stores it.
     void storePreferences (const std::function<void (juce::XmlElement&)>& fill);
+
+    // No preferences file: the program starts as for the first time.
+    void removeStoredPreferences();
 
     // Constructs the application object and runs its start-up.
     void startApplication (const juce::String& commandLine = {});
@@ -43,7 +49,7 @@ protected:
 
     pelto_test::ScanClock clock;
     pelto_test::SimulatedDevice device;
-    pelto_test::SimulatedDevicePorts devicePorts { device };
+    pelto_test::SimulatedDevicePorts devicePorts { device, "Pelto digital", "Pelto digital", true };
     std::unique_ptr<peltoLibrarianApplication> application;
 
 private:

@@ -10,6 +10,7 @@
 #include "data/DataChangeBroadcaster.h"
 #include "data/DataEditStatus.h"
 #include "data/LastSavedFileStatus.h"
+#include "gui_support/CommunicationDialogSupport.h"
 #include "gui_support/GuiTestSupport.h"
 #include "midi/MidiDeviceManager.h"
 #include "platform/InstanceChannel.h"
@@ -232,6 +233,7 @@ TEST_F (StartupTest, ServicesAreReleasedInReverseOrderOfTheirCreation)
 
 TEST_F (StartupTest, FirstStartStoresTheDefaultsAndReceivesOnceWhenTheScanHasEnded)
 {
+    removeStoredPreferences();
     startApplication();
     CommandInvocationCounter receives (zarnet_menu::receiveUserData);
 
@@ -281,6 +283,7 @@ TEST_F (StartupTest, FirstStartStoresTheDefaultsAndReceivesOnceWhenTheScanHasEnd
 
 TEST_F (StartupTest, AReceiveDueWhileADialogIsUpDoesNothingAndIsNotRetried)
 {
+    storePreferences ([] (juce::XmlElement& root) { root.createNewChildElement ("AutoReceive")->setAttribute ("Value", "1"); });
     startApplication();
     CommandInvocationCounter receives (zarnet_menu::receiveUserData);
     auto* modalState = ui::ModalDialogState::getInstance();
@@ -346,6 +349,10 @@ TEST_P (StartupPortModeTest, OpensThePortsAndReceivesAsThePreferencesSay)
 
     if (! mode.deviceAnswers)
         device.failNext (pelto_test::Request::search, pelto_test::Fault::silence);
+
+    // A receive whose ports did not open waits in its dialog for OK.
+    if (mode.receives == 1 && ! mode.portsOpen)
+        pelto_gui_test::pressOkWhenOffered();
 
     startApplication();
     CommandInvocationCounter receives (zarnet_menu::receiveUserData);

@@ -1,0 +1,242 @@
+#include "ui/MidiCommunicationDialog.h"
+
+#include "midi/MidiCommunicationProcess.h"
+#include "midi/MidiCommunicationThread.h"
+#include "midi/MidiDeviceManager.h"
+#include "resources/CWQVResource.h"
+#include "ui/DialogWithNoCloseButton.h"
+#include "ui/FontLibrary.h"
+#include "ui/ScopedModalDialogState.h"
+
+#include <cstdio>
+
+namespace midi
+{
+namespace
+{
+constexpr int contentWidth = 420;
+constexpr int left = 20;
+constexpr int buttonLeft = 352;
+constexpr int buttonWidth = 88;
+constexpr int rowHeight = 24;
+}
+
+MidiCommunicationDialog::MidiCommunicationDialog (MidiCommunicationProcess& processToRun, int stopTimeoutMs)
+    : process (processToRun),
+      thread (std::make_unique<MidiCommunicationThread> (processToRun)),
+      threadStopTimeoutMs (stopTimeoutMs)
+{
+    auto* fonts = ui::FontLibrary::getInstance();
+
+    progressBar = std::make_unique<ui::ProgressBarComponent> ("ProgressBar");
+    addAndMakeVisible (*progressBar);
+    progressBar->setRange (0.0, 100.0, 1.0);
+    progressBar->setSliderStyle (juce::Slider::LinearBar);
+    progressBar->setTextBoxIsEditable (false);
+    progressBar->setTextValueSuffix ("%");
+
+    okButton = std::make_unique<juce::TextButton> ("Button");
+    addChildComponent (*okButton);
+    okButton->setButtonText (getLocalizedText ("CommonCancel"));
+    okButton->addListener (this);
+    okButton->setEnabled (false);
+
+    cancelButton = std::make_unique<juce::TextButton> ("CancelButton");
+    addAndMakeVisible (*cancelButton);
+    cancelButton->setButtonText (getLocalizedText ("CommonCancel"));
+    cancelButton->addListener (this);
+
+    statusLabel = std::make_unique<juce::Label> ("StatusMessage", juce::String());
+    addAndMakeVisible (*statusLabel);
+    statusLabel->setFont (fonts->getFont ("MidiCommunicationDialogStatus"));
+    statusLabel->setJustificationType (juce::Justification::centredTop);
+    statusLabel->setEditable (false, false, false);
+
+    detailEditor = std::make_unique<juce::TextEditor> ("DetailMessage");
+    addChildComponent (*detailEditor);
+    detailEditor->setFont (fonts->getFont ("MidiCommunicationDialogDetail"));
+    detailEditor->setReadOnly (true);
+    detailEditor->setCaretVisible (false);
+    detailEditor->setMultiLine (true, true);
+    detailEditor->setPopupMenuEnabled (false);
+
+    for (auto* child : getChildren())
+        child->setLookAndFeel (&lookAndFeel);
+
+    setName ("MidiCommunicationDialog");
+    setSize (width, heightWithoutDetail);
+
+    thread->addListener (this);
+    process.addListener (this);
+}
+
+MidiCommunicationDialog::~MidiCommunicationDialog()
+{
+    process.removeListener (this);
+    cancelPendingUpdate();
+    thread->removeListener (this);
+
+    // JUCE's stopThread would kill a thread that outlasts the time-out, in
+    // the middle of a transfer and perhaps holding the transport's locks;
+    // the thread is only waited for, and deleting it waits for the job to
+    // see the request after its current step.
+    if (thread->isThreadRunning())
+    {
+        thread->signalThreadShouldExit();
+
+        if (! thread->waitForThreadToExit (threadStopTimeoutMs))
+            std::printf ("cannot stop MIDI communication thread.\n");
+    }
+
+    thread.reset();
+    leaveJobLock();
+
+    progressBar.reset();
+    okButton.reset();
+    cancelButton.reset();
+    detailEditor.reset();
+    statusLabel.reset();
+}
+
+void MidiCommunicationDialog::visibilityChanged()
+{
+    if (started || ! isVisible())
+        return;
+
+    started = true;
+
+    auto* deviceManager = MidiDeviceManager::getInstance();
+    deviceManager->jobLock().enter();
+    holdsJobLock = true;
+
+    if (deviceManager->openPorts())
+        thread->startThread();
+    else
+        triggerAsyncUpdate();
+}
+
+void MidiCommunicationDialog::resized()
+{
+    // The job's own detail text decides, so the layout follows the job.
+    const auto hasDetail = process.getDetailMessage().isNotEmpty();
+    const auto progressTop = hasDetail ? 114 : 64;
+    const auto buttonTop = hasDetail ? 154 : 104;
+
+    statusLabel->setBounds (left, 24, contentWidth, 40);
+    detailEditor->setBounds (left, 52, contentWidth, 45);
+    progressBar->setBounds (left, progressTop, contentWidth, rowHeight);
+    okButton->setBounds (buttonLeft, buttonTop, buttonWidth, rowHeight);
+    cancelButton->setBounds (buttonLeft, buttonTop, buttonWidth, rowHeight);
+}
+
+void MidiCommunicationDialog::buttonClicked (juce::Button* button)
+{
+    if (button == okButton.get())
+    {
+        endModalState (succeeded ? 0 : 1);
+    }
+    else if (button == cancelButton.get())
+    {
+        // The job sees the request after its current step.
+        cancelButton->setEnabled (false);
+        thread->signalThreadShouldExit();
+    }
+}
+
+void MidiCommunicationDialog::communicationProcessChanged()
+{
+    progressBar->setValue (process.getProgress() * 100.0, juce::dontSendNotification);
+    statusLabel->setText (process.getStatusMessage(), juce::dontSendNotification);
+
+    const auto detail = process.getDetailMessage();
+    detailEditor->setText (detail, false);
+    detailEditor->setVisible (detail.isNotEmpty());
+
+    const auto height = detail.isEmpty() ? heightWithoutDetail : heightWithDetail;
+
+    if (getHeight() != height)
+        setSize (width, height);
+}
+
+void MidiCommunicationDialog::communicationThreadFinished()
+{
+    leaveJobLock();
+    succeeded = process.isSucceeded (thread->getResult());
+
+    if (succeeded)
+        endModalState (0);
+    else
+        showOkButton();
+}
+
+void MidiCommunicationDialog::handleAsyncUpdate()
+{
+    leaveJobLock();
+
+    auto* deviceManager = MidiDeviceManager::getInstance();
+    statusLabel->setText (getLocalizedText (deviceManager->isDeviceFound() ? "ConnectionErrorFailedToOpenPort"
+                                                                           : "ConnectionErrorNotFounddraveniteqz"),
+                          juce::dontSendNotification);
+    detailEditor->setText ({}, false);
+    showOkButton();
+
+    setSize (width, heightWithoutDetail);
+    resized();
+}
+
+void MidiCommunicationDialog::showOkButton()
+{
+    okButton->setButtonText (getLocalizedText ("CommonOK"));
+    okButton->setVisible (true);
+    okButton->setEnabled (true);
+    cancelButton->setVisible (false);
+}
+
+void MidiCommunicationDialog::leaveJobLock()
+{
+    if (! holdsJobLock)
+        return;
+
+    holdsJobLock = false;
+
+    if (auto* deviceManager = MidiDeviceManager::getInstanceWithoutCreating())
+        deviceManager->jobLock().exit();
+}
+
+void MidiCommunicationDialog::endModalState (int result)
+{
+    if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+        window->exitModalState (result);
+}
+}
+
+int showMidiCommunicationDialog (const juce::String& title, midi::MidiCommunicationProcess& process)
+{
+    // Released after the window that uses it.
+    zarnet_ui::DefaultLookAndFeel windowLookAndFeel;
+    std::unique_ptr<midi::DialogWithNoCloseButton> window;
+    int result = 1;
+
+    {
+        ui::ScopedModalDialogState modalState;
+
+        if (modalState.isRefused())
+            return result;
+
+        auto dialog = std::make_unique<midi::MidiCommunicationDialog> (process);
+
+        window = std::make_unique<midi::DialogWithNoCloseButton> (title, juce::Colour (0xFF333333));
+        window->setLookAndFeel (&windowLookAndFeel);
+        window->setContentNonOwned (dialog.get(), true);
+        window->setResizable (false, false);
+        window->centreWithSize (window->getWidth(), window->getHeight());
+
+        result = window->runModalLoop();
+
+        // Stops a job still running before the modal flag goes down.
+        dialog.reset();
+    }
+
+    window.reset();
+    return result;
+}

@@ -1,0 +1,459 @@
+#include "ApplicationFixture.h"
+
+#include "application/ApplicationMenuManager.h"
+#include "application/CommandID.h"
+#include "application/UsbMidiDriverCheck.h"
+#include "application/WriteUserDataWarningComponent.h"
+#include "data/ApplicationUndoManager.h"
+#include "data/DataCenter.h"
+#include "data/DataEditStatus.h"
+#include "data/UserSlotDataAction.h"
+#include "gui_support/CommunicationDialogSupport.h"
+#include "gui_support/GuiTestSupport.h"
+#include "midi/DeviceReplies.h"
+#include "platform/VirtualMidiInputPort.h"
+#include "platform/VirtualMidiOutputPort.h"
+#include "preferences/PreferencesData.h"
+#include "resources/CWQVResource.h"
+#include "support/DeviceUnitBinary.h"
+#include "support/MessageLoop.h"
+#include "ui/MainAppWindow.h"
+#include "ui/MainWindowManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using pelto_test::DeviceBank;
+using pelto_test::SimulatedDevice;
+using Bytes = std::vector<uint8_t>;
+
+Bytes headerOf (const zarnet_data::UserSlotData& record)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*> (&record.getSlotHeader());
+    return Bytes (bytes, bytes + 32);
+}
+
+Bytes headerOf (const pelto_test::DeviceSlot& slot)
+{
+    return Bytes (slot.header.begin(), slot.header.end());
+}
+
+// Counts the dialog windows that come up while it lives and closes each
+// with 0, so that code that is to ask nothing cannot hang a test.
+class DialogCounter : private juce::Timer
+{
+public:
+    DialogCounter() { startTimer (2); }
+    ~DialogCounter() override { stopTimer(); }
+
+    int count() const { return count_; }
+
+private:
+    void timerCallback() override
+    {
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
+        {
+            ++count_;
+            window->exitModalState (0);
+        }
+    }
+
+    int count_ = 0;
+};
+
+// A dialog window's title and text, and a press on one of its buttons.
+struct Answer
+{
+    bool given = false;
+    juce::String title;
+    juce::String text;
+};
+
+void answerDialogWith (const juce::String& buttonKey, Answer& answer,
+                       std::function<void (juce::Component& content)> beforeAnswering = {})
+{
+    pelto_gui_test::whenDialogShows ([buttonKey, &answer, beforeAnswering] (juce::DialogWindow& window)
+    {
+        if (beforeAnswering)
+            beforeAnswering (*window.getContentComponent());
+
+        answer.given = true;
+        answer.title = window.getName();
+
+        for (auto* child : window.getContentComponent()->getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                answer.text = label->getText();
+            else if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+                answer.text = editor->getText();
+        }
+
+        if (auto* button = pelto_gui_test::findTextButton (*window.getContentComponent(), getLocalizedText (buttonKey)))
+            button->triggerClick();
+        else
+            window.exitModalState (-1);
+    });
+}
+
+class UserDataCommandsTest : public pelto_app_test::ApplicationFixture
+{
+protected:
+    void startWithDevice()
+    {
+        device.setSlot (DeviceBank::oscillator, 0, SimulatedDevice::slotWithHeader (pelto_test::replies::slotHeader (0x04, "Saw")));
+        device.setSlot (DeviceBank::oscillator, 15, SimulatedDevice::slotWithHeader (pelto_test::replies::slotHeader (0x04, "Last")));
+        device.setSlot (DeviceBank::modulationFx, 3, SimulatedDevice::slotWithHeader (pelto_test::replies::slotHeader (0x01, "Flanger")));
+        device.setSlot (DeviceBank::reverbFx, 7, SimulatedDevice::slotWithHeader (pelto_test::replies::slotHeader (0x03, "Hall")));
+
+        startApplication();
+        ASSERT_TRUE (waitForStartupToFinish());
+    }
+
+    static zarnet_data::UserData& liveSet() { return zarnet_data::DataCenter::getInstance()->getUserData(); }
+    static juce::UndoManager& undoManager() { return *application::ApplicationUndoManager::getInstance(); }
+    static bool isEdited() { return application::DataEditStatus::getInstance()->isEdited(); }
+    static zarnet_preferences::PreferencesData& preferences() { return *zarnet_preferences::PreferencesData::getInstance(); }
+
+    static juce::String title()
+    {
+        pelto_test::dispatchPendingMessages();
+        return zarnet_ui::MainWindowManager::getInstance()->getMainWindow()->getName();
+    }
+
+    static void invoke (juce::CommandID command)
+    {
+        zarnet_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (command, false);
+    }
+
+    // An unsent change: a unit loaded from a file into oscillator slot 1.
+    void loadUnitIntoTheSet()
+    {
+        const auto binary = pelto_test::makeUnitBinary (DeviceBank::oscillator, "Loaded");
+        loadedUnit = binary;
+        undoManager().beginNewTransaction ("Load");
+        ASSERT_TRUE (undoManager().perform (
+            new zarnet_action::SetUserOscDataAction (1, zarnet_data::UserOscData (juce::MemoryBlock (binary.data(), binary.size())))));
+        ASSERT_TRUE (isEdited());
+    }
+
+    size_t identityRequests() const
+    {
+        const Bytes identityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
+        size_t count = 0;
+
+        for (const auto& message : device.received())
+            count += message == identityRequest ? 1 : 0;
+
+        return count;
+    }
+
+    // The oscillator and modulation banks of the live set hold what the
+    // device holds.
+    void expectTheSetHoldsTheDevicesSlots()
+    {
+        const auto oscillators = device.slots (DeviceBank::oscillator);
+
+        for (int position = 0; position < zarnet_data::UserOscData::numSlots; ++position)
+        {
+            const auto& record = liveSet().getOscData (position);
+            EXPECT_EQ (headerOf (record), headerOf (oscillators[(size_t) position])) << position;
+            EXPECT_EQ (record.getDeviceSlotIndex(), position);
+            EXPECT_EQ (record.getState(), oscillators[(size_t) position].isEmpty() ? zarnet_data::kUserSlotStateEmpty
+                                                                                    : zarnet_data::kUserSlotStateOnDevice)
+                << position;
+        }
+
+        EXPECT_EQ (liveSet().getModFXData (3).getName(), "Flanger");
+        EXPECT_EQ (liveSet().getRevFXData (7).getName(), "Hall");
+    }
+
+    Bytes loadedUnit;
+};
+
+struct DisclaimerCase
+{
+    const char* name;
+    bool warnBefore;
+    bool tick;
+    const char* button;   // null: the disclaimer is not to show
+    bool expected;
+    bool warnAfter;
+};
+
+void PrintTo (const DisclaimerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DisclaimerTest : public UserDataCommandsTest,
+                       public ::testing::WithParamInterface<DisclaimerCase>
+{
+};
+
+TEST_P (DisclaimerTest, AsksAsThePreferenceSaysAndStoresTheTickOnlyOnOk)
+{
+    const auto& disclaimer = GetParam();
+    startApplication();
+    preferences().setBool ("WarnBeforeWriting", disclaimer.warnBefore);
+
+    Answer answer;
+    bool toggleWasOff = false;
+
+    if (disclaimer.button != nullptr)
+        answerDialogWith (disclaimer.button, answer, [&] (juce::Component& content)
+        {
+            auto* toggle = pelto_gui_test::findNamedChild<juce::ToggleButton> (content, "DontWarning");
+            toggleWasOff = ! toggle->getToggleState();
+            toggle->setToggleState (disclaimer.tick, juce::dontSendNotification);
+        });
+
+    if (disclaimer.button == nullptr)
+    {
+        DialogCounter unasked;
+        EXPECT_EQ (confirmWriteUserData(), disclaimer.expected);
+        EXPECT_EQ (unasked.count(), 0);
+        EXPECT_EQ (preferences().getBool ("WarnBeforeWriting", true), disclaimer.warnAfter);
+        return;
+    }
+
+    EXPECT_EQ (confirmWriteUserData(), disclaimer.expected);
+    EXPECT_EQ (preferences().getBool ("WarnBeforeWriting", true), disclaimer.warnAfter);
+
+    EXPECT_TRUE (answer.given);
+    EXPECT_TRUE (toggleWasOff);
+    EXPECT_EQ (answer.title, getLocalizedText ("WriteUserDataWarningDialogTitle"));
+    EXPECT_EQ (answer.text, getLocalizedText ("WriteUserDataWarningDialogLine1") + getLocalizedText ("WriteUserDataWarningDialogLine2")
+                                + getLocalizedText ("WriteUserDataWarningDialogLine3") + getLocalizedText ("WriteUserDataWarningDialogLine4"));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Answers, DisclaimerTest,
+    ::testing::Values (DisclaimerCase { "SwitchedOff", false, false, nullptr, true, false },
+                       DisclaimerCase { "Ok", true, false, "WriteUserDataWarningDialogOk", true, true },
+                       DisclaimerCase { "OkWithTheTickSwitchesItOff", true, true, "WriteUserDataWarningDialogOk", true, false },
+                       DisclaimerCase { "Cancel", true, false, "CommonCancel", false, true },
+                       DisclaimerCase { "CancelWithTheTickKeepsItOn", true, true, "CommonCancel", false, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+struct DriverCase
+{
+    const char* name;
+    bool autoScan;
+    bool deviceAnswers;
+    const char* portName;   // the named pair, by hand
+    const char* button;     // null: nothing is to be asked
+    bool expected;
+};
+
+void PrintTo (const DriverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DriverCheckTest : public UserDataCommandsTest,
+                        public ::testing::WithParamInterface<DriverCase>
+{
+protected:
+    // Ports of other drivers, no device behind them.
+    platform::VirtualMidiInputPort otherDriverIn { "Other driver" };
+    platform::VirtualMidiOutputPort otherDriverOut { "Other driver" };
+    platform::VirtualMidiInputPort inputProductIn { "Input product", pelto_test::SimulatedDevicePorts::makersManufacturerId,
+                                                    pelto_test::SimulatedDevicePorts::makersInputProductId };
+    platform::VirtualMidiOutputPort inputProductOut { "Input product", pelto_test::SimulatedDevicePorts::makersManufacturerId,
+                                                      pelto_test::SimulatedDevicePorts::makersInputProductId };
+};
+
+TEST_P (DriverCheckTest, AsksOnlyWhenKnownPortsAreNotTheMakersDriver)
+{
+    const auto& driver = GetParam();
+    storePreferences ([&driver] (juce::XmlElement& root)
+    {
+        root.createNewChildElement ("MidiPortAutoScan")->setAttribute ("Value", driver.autoScan ? "1" : "0");
+        root.createNewChildElement ("MidiInPort")->setAttribute ("Value", driver.portName);
+        root.createNewChildElement ("MidiOutPort")->setAttribute ("Value", driver.portName);
+    });
+
+    if (! driver.deviceAnswers)
+        device.failNext (pelto_test::Request::search, pelto_test::Fault::silence);
+
+    startApplication();
+    ASSERT_TRUE (waitForStartupToFinish());
+
+    if (driver.button == nullptr)
+    {
+        DialogCounter unasked;
+        EXPECT_EQ (checkUsbMidiDriver(), driver.expected);
+        EXPECT_EQ (unasked.count(), 0);
+        return;
+    }
+
+    Answer answer;
+    answerDialogWith (driver.button, answer);
+    EXPECT_EQ (checkUsbMidiDriver(), driver.expected);
+
+    EXPECT_TRUE (answer.given);
+    EXPECT_EQ (answer.title, getLocalizedText ("MidiCommunicationErrorZolnUsbMidiDriverTitle"));
+    EXPECT_EQ (answer.text, getLocalizedText ("MidiCommunicationErrorZolnUsbMidiDriver"));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Ports, DriverCheckTest,
+    ::testing::Values (DriverCase { "ScanFoundNoDevice", true, false, "", nullptr, true },
+                       DriverCase { "ScanFoundTheMakersDriver", true, true, "", nullptr, true },
+                       DriverCase { "NamedPortIsNotListed", false, true, "No such port", nullptr, true },
+                       DriverCase { "NamedPortsOfTheMakersDriver", false, true, "Pelto digital", nullptr, true },
+                       DriverCase { "OtherDriverOk", false, true, "Other driver", "CommonOK", true },
+                       DriverCase { "OtherDriverCancel", false, true, "Other driver", "CommonCancel", false },
+                       DriverCase { "OutputShowsTheInputsProduct", false, true, "Input product", "CommonOK", true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+struct SendCase
+{
+    const char* name;
+    bool deviceRefusesTheUnit;
+};
+
+void PrintTo (const SendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SendTest : public UserDataCommandsTest,
+                 public ::testing::WithParamInterface<SendCase>
+{
+};
+
+TEST_P (SendTest, ASuccessfulSendEmptiesTheHistoryAndLowersTheModifiedFlag)
+{
+    const auto& send = GetParam();
+    startWithDevice();
+    preferences().setBool ("WarnBeforeWriting", false);
+    loadUnitIntoTheSet();
+
+    if (send.deviceRefusesTheUnit)
+    {
+        device.failNext (pelto_test::Request::dump, pelto_test::Fault::nak);
+        pelto_gui_test::pressOkWhenOffered();
+    }
+
+    DialogCounter unasked;
+    invoke (zarnet_menu::sendUserData);
+
+    EXPECT_EQ (unasked.count(), 0);
+    EXPECT_EQ (device.slots (DeviceBank::oscillator)[1].unitBinary == loadedUnit, ! send.deviceRefusesTheUnit);
+    EXPECT_EQ (liveSet().getOscData (1).getState(), send.deviceRefusesTheUnit ? zarnet_data::kUserSlotStateLoaded
+                                                                              : zarnet_data::kUserSlotStateOnDevice);
+    EXPECT_EQ (undoManager().canUndo(), send.deviceRefusesTheUnit);
+    EXPECT_EQ (isEdited(), send.deviceRefusesTheUnit);
+    EXPECT_EQ (title().endsWith ("*"), send.deviceRefusesTheUnit);
+}
+
+INSTANTIATE_TEST_SUITE_P (Outcomes, SendTest,
+                          ::testing::Values (SendCase { "Success", false }, SendCase { "DeviceRefusesTheUnit", true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+struct RefusalCase
+{
+    const char* name;
+    bool warnBefore;
+    const char* portName;
+};
+
+void PrintTo (const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SendRefusalTest : public UserDataCommandsTest,
+                        public ::testing::WithParamInterface<RefusalCase>
+{
+protected:
+    platform::VirtualMidiInputPort otherDriverIn { "Other driver" };
+    platform::VirtualMidiOutputPort otherDriverOut { "Other driver" };
+};
+
+TEST_P (SendRefusalTest, CancelOnAQuestionSendsNothing)
+{
+    const auto& refusal = GetParam();
+    storePreferences ([&refusal] (juce::XmlElement& root)
+    {
+        root.createNewChildElement ("MidiPortAutoScan")->setAttribute ("Value", "0");
+        root.createNewChildElement ("MidiInPort")->setAttribute ("Value", refusal.portName);
+        root.createNewChildElement ("MidiOutPort")->setAttribute ("Value", refusal.portName);
+        root.createNewChildElement ("WarnBeforeWriting")->setAttribute ("Value", refusal.warnBefore ? "1" : "0");
+    });
+    startWithDevice();
+    loadUnitIntoTheSet();
+    const auto receivedBefore = device.received().size();
+
+    Answer answer;
+    answerDialogWith ("CommonCancel", answer);
+    invoke (zarnet_menu::sendUserData);
+
+    EXPECT_TRUE (answer.given);
+    EXPECT_EQ (device.received().size(), receivedBefore);
+    EXPECT_EQ (liveSet().getOscData (1).getState(), zarnet_data::kUserSlotStateLoaded);
+    EXPECT_TRUE (undoManager().canUndo());
+    EXPECT_TRUE (isEdited());
+}
+
+INSTANTIATE_TEST_SUITE_P (Questions, SendRefusalTest,
+                          ::testing::Values (RefusalCase { "Disclaimer", true, "Pelto digital" },
+                                             RefusalCase { "DriverWarning", false, "Other driver" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (UserDataCommandsTest, AReceiveReplacesUnsentChangesWithoutAQuestionAndLeavesNoHistory)
+{
+    startWithDevice();
+    loadUnitIntoTheSet();
+    pelto_test::dispatchPendingMessages();
+    ASSERT_TRUE (title().endsWith ("*"));
+
+    DialogCounter unasked;
+    invoke (zarnet_menu::receiveUserData);
+
+    EXPECT_EQ (unasked.count(), 0);
+    expectTheSetHoldsTheDevicesSlots();
+    EXPECT_FALSE (undoManager().canUndo());
+    EXPECT_FALSE (isEdited());
+    EXPECT_FALSE (title().endsWith ("*"));
+}
+
+TEST_F (UserDataCommandsTest, AFailedReceiveChangesNothing)
+{
+    startWithDevice();
+    loadUnitIntoTheSet();
+    const auto before = liveSet();
+
+    device.failNext (pelto_test::Request::headerRequest, pelto_test::Fault::nak);
+    pelto_gui_test::pressOkWhenOffered();
+    invoke (zarnet_menu::receiveUserData);
+
+    for (int position = 0; position < zarnet_data::UserOscData::numSlots; ++position)
+    {
+        EXPECT_EQ (headerOf (liveSet().getOscData (position)), headerOf (before.getOscData (position))) << position;
+        EXPECT_EQ (liveSet().getOscData (position).getState(), before.getOscData (position).getState()) << position;
+    }
+
+    EXPECT_EQ (liveSet().getOscData (1).getUnitBinary(), before.getOscData (1).getUnitBinary());
+    EXPECT_TRUE (undoManager().canUndo());
+    EXPECT_EQ (undoManager().getUndoDescription(), "Load");
+    EXPECT_TRUE (isEdited());
+}
+
+TEST_F (UserDataCommandsTest, StartupReceivesOnceAndFillsTheSetFromTheDevice)
+{
+    storePreferences ([] (juce::XmlElement& root) { root.createNewChildElement ("AutoReceive")->setAttribute ("Value", "1"); });
+    startWithDevice();
+
+    EXPECT_EQ (identityRequests(), 1u);
+    expectTheSetHoldsTheDevicesSlots();
+    EXPECT_FALSE (undoManager().canUndo());
+    EXPECT_FALSE (isEdited());
+    EXPECT_FALSE (title().endsWith ("*"));
+}
+}
