@@ -2,12 +2,17 @@
 
 #include "application/CommandID.h"
 #include "gui_support/GuiTestSupport.h"
+#include "platform/VirtualMidiInputPort.h"
+#include "platform/VirtualMidiOutputPort.h"
+#include "preferences/PreferencesData.h"
 #include "resources/CWQVResource.h"
+#include "support/TestFolder.h"
 #include "ui/AlertDialogComponent.h"
 #include "ui/CurrentLanguageModel.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/FontLibrary.h"
 #include "ui/HeaderComponent.h"
+#include "ui/PreferencesEditComponent.h"
 
 namespace
 {
@@ -32,8 +37,8 @@ public:
     bool perform (const InvocationInfo&) override { return true; }
 };
 
-// Renders what a user sees of an alert and of the header into PNG files, so
-// that they can be looked at.
+// Renders what a user sees of an alert, the header and the preferences dialog
+// into PNG files, so that they can be looked at.
 class SnapshotTest : public ::testing::TestWithParam<bool>
 {
 protected:
@@ -97,6 +102,49 @@ TEST_P (SnapshotTest, Header)
     }
 
     window.setLookAndFeel (nullptr);
+}
+
+TEST_P (SnapshotTest, PreferencesDialog)
+{
+    using zarnet_preferences::PreferencesData;
+
+    pelto_test::TestFolder folder ("snapshot-preferences");
+    PreferencesData::setUserApplicationDataDirectory (folder.getFile());
+
+    {
+        platform::VirtualMidiInputPort input ("Pelto digital");
+        platform::VirtualMidiOutputPort output ("Pelto digital");
+
+        auto* preferences = PreferencesData::getInstance();
+        preferences->setBool ("MidiPortAutoScan", false);
+        preferences->setString ("MidiInPort", "Pelto digital");
+        preferences->setString ("MidiOutPort", "Pelto digital");
+        preferences->setInt ("ListHeight", 25);
+
+        PreferencesEditComponent content;
+
+        juce::DialogWindow window (getLocalizedText ("PreferencesDialogTitle"), juce::Colours::white, true, false);
+        window.setUsingNativeTitleBar (false);
+        window.setContentNonOwned (&content, true);
+
+        const auto file = pelto_gui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
+                                                        "preferences-" + suffix() + ".png");
+        EXPECT_GT (file.getSize(), 0);
+
+        if (isJapanese())
+        {
+            // Toggle captions and group box titles are drawn in the default font.
+            for (const auto* key : { "PreferencesDialogMidiPortManualSetting", "PreferencesDialogGroupOther",
+                                     "PreferencesDialogAutoReceive" })
+                EXPECT_TRUE (pelto_gui_test::hasGlyphsFor (juce::Font (15.0f), getLocalizedText (key))) << key;
+
+            EXPECT_TRUE (pelto_gui_test::hasGlyphsFor (ui::FontLibrary::getInstance()->getFont ("Label"),
+                                                      getLocalizedText ("PreferencesDialogFontSize")));
+        }
+    }
+
+    delete PreferencesData::getInstanceWithoutCreating();
+    PreferencesData::setUserApplicationDataDirectory ({});
 }
 
 INSTANTIATE_TEST_SUITE_P (Language, SnapshotTest, ::testing::Bool(),
