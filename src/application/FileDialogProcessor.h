@@ -1,14 +1,25 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
 namespace zarnet_application
 {
 // Imports a unit file that the user picks in a file chooser.
 class FileDialogProcessor
 {
 public:
+    // Runs the chooser; gives the file picked, or an empty File when none was.
+    using ChooserRunner = std::function<juce::File (juce::FileChooser&)>;
+
     virtual ~FileDialogProcessor() = default;
 
     // True when a file was chosen and imported.
     bool importWithFileChooser();
+
+    // Lets a test pick the file in place of the user; an empty runner brings
+    // back the desktop's dialog.
+    static void setChooserRunner (ChooserRunner runner);
 };
 }

@@ -2,8 +2,13 @@
 
 #include "application/ApplicationMenuManager.h"
 #include "ui/CustomTabbedComponent.h"
-#include "ui/EmptyPageComponent.h"
 #include "ui/HeaderComponent.h"
+#include "ui/UserDelFXPaneComponent.h"
+#include "ui/UserModFXPaneComponent.h"
+#include "ui/UserOscPaneComponent.h"
+#include "ui/UserRevFXPaneComponent.h"
+
+#include <iterator>
 
 namespace
 {
@@ -21,8 +26,14 @@ MainComponent::MainComponent()
     addAndMakeVisible (*tabs);
     tabs->setTabBarDepth (30);
 
-    for (const auto* caption : tabCaptions)
-        tabs->addTab (caption, tabColour, std::make_unique<EmptyPageComponent>().release(), true);
+    // In the order of the unit tabs; the tabbed component owns them.
+    std::unique_ptr<UserUnitPane> panes[] = { std::make_unique<UserOscPaneComponent>(),
+                                              std::make_unique<UserModFXPaneComponent>(),
+                                              std::make_unique<UserDelFXPaneComponent>(),
+                                              std::make_unique<UserRevFXPaneComponent>() };
+
+    for (size_t index = 0; index < std::size (panes); ++index)
+        tabs->addTab (tabCaptions[index], tabColour, panes[index].release(), true);
 
     tabs->setCurrentTabIndex (0);
 

@@ -1,0 +1,261 @@
+#include "UnitImportFixture.h"
+
+#include "application/FileDialogProcessor.h"
+#include "ui/MainAppWindow.h"
+#include "ui/MainComponent.h"
+#include "ui/MainWindowManager.h"
+#include "ui/SelectedTabStatus.h"
+#include "ui/UserListComponent.h"
+#include "ui/UserUnitPane.h"
+#include "ui/UserUnitTab.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+using namespace pelto_import_test;
+
+// The import through the file chooser, the chooser answered by the test.
+class MenuImportTest : public UnitImportFixture
+{
+protected:
+    void TearDown() override
+    {
+        zarnet_application::FileDialogProcessor::setChooserRunner ({});
+        UnitImportFixture::TearDown();
+    }
+
+    // The chooser gives this file (an empty File: cancelled).
+    void chooseFile (const juce::File& file)
+    {
+        zarnet_application::FileDialogProcessor::setChooserRunner ([this, file] (juce::FileChooser&)
+        {
+            ++chooserRuns;
+            modalFlagWhileChoosing = ui::ModalDialogState::getInstance()->isModalDialogShowing();
+            return file;
+        });
+    }
+
+    static bool importWithChooser()
+    {
+        return zarnet_application::FileDialogProcessor().importWithFileChooser();
+    }
+
+    static juce::TabbedComponent& tabs()
+    {
+        auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
+        return *dynamic_cast<MainComponent&> (*window->getContentComponent()).getTabbedComponent();
+    }
+
+    static UserListComponent& listOf (int tabIndex)
+    {
+        return dynamic_cast<UserUnitPane&> (*tabs().getTabContentComponent (tabIndex)).getUserList();
+    }
+
+    static void showTab (int tabIndex)
+    {
+        tabs().setCurrentTabIndex (tabIndex);
+        pelto_test::dispatchPendingMessages();
+    }
+
+    static void select (int tabIndex, std::initializer_list<int> rows)
+    {
+        juce::SparseSet<int> selection;
+
+        for (auto row : rows)
+            selection.addRange ({ row, row + 1 });
+
+        listOf (tabIndex).setSelectedRows (selection);
+    }
+
+    static std::vector<int> selectedRows (int tabIndex)
+    {
+        const auto selection = listOf (tabIndex).getSelectedRows();
+        std::vector<int> rows;
+
+        for (int i = 0; i < selection.size(); ++i)
+            rows.push_back (selection[i]);
+
+        return rows;
+    }
+
+    static int currentTab() { return tabs().getCurrentTabIndex(); }
+
+    int chooserRuns = 0;
+    bool modalFlagWhileChoosing = false;
+};
+
+TEST_F (MenuImportTest, AUnitForAnotherTabGoesToTheFirstFreeSlotOfItsTab)
+{
+    const auto unit = writeUnit ("osc");
+    occupy (kUserUnitModuleOsc, 0, writeUnit ("osc"));
+    select (zarnet_ui::userOscTab, { 5, 3 });
+    showTab (zarnet_ui::userDelFXTab);
+    chooseFile (unit);
+
+    expectNoDialogDuring ([&] { EXPECT_TRUE (importWithChooser()); });
+
+    EXPECT_EQ (chooserRuns, 1);
+    EXPECT_TRUE (modalFlagWhileChoosing);
+    EXPECT_FALSE (ui::ModalDialogState::getInstance()->isModalDialogShowing());
+    EXPECT_EQ (currentTab(), zarnet_ui::userOscTab);
+    EXPECT_EQ (ui::SelectedTabStatus::getInstance()->getSelectedTabIndex(), zarnet_ui::userOscTab)
+        << "the switch is told like a click on the tab";
+    EXPECT_TRUE (holdsUnitOf (kUserUnitModuleOsc, 1, unit));
+    EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 3));
+    EXPECT_EQ (selectedRows (zarnet_ui::userOscTab), std::vector<int> { 1 });
+    EXPECT_EQ (undoManager().getUndoDescription(), "LoadUserOscData");
+}
+
+TEST_F (MenuImportTest, WithItsTabCurrentTheLowestSelectedRowIsReplaced)
+{
+    const auto previous = writeUnit ("delfx");
+    const auto unit = writeUnit ("delfx");
+    occupy (kUserUnitModuleDelFX, 2, previous);
+    occupy (kUserUnitModuleDelFX, 5, previous);
+    showTab (zarnet_ui::userDelFXTab);
+    select (zarnet_ui::userDelFXTab, { 5, 2 });
+    chooseFile (unit);
+
+    EXPECT_TRUE (importWithChooser());
+
+    EXPECT_EQ (currentTab(), zarnet_ui::userDelFXTab);
+    EXPECT_TRUE (holdsUnitOf (kUserUnitModuleDelFX, 2, unit));
+    EXPECT_TRUE (holdsUnitOf (kUserUnitModuleDelFX, 5, previous));
+    EXPECT_EQ (selectedRows (zarnet_ui::userDelFXTab), std::vector<int> { 2 });
+
+    ASSERT_TRUE (undoManager().undo());
+    EXPECT_TRUE (holdsUnitOf (kUserUnitModuleDelFX, 2, previous));
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
+TEST_F (MenuImportTest, WithItsTabCurrentAndNoRowSelectedTheFirstFreeSlotIsUsed)
+{
+    const auto unit = writeUnit ("revfx");
+    occupy (kUserUnitModuleRevFX, 0, writeUnit ("revfx"));
+    showTab (zarnet_ui::userRevFXTab);
+    select (zarnet_ui::userRevFXTab, {});
+    chooseFile (unit);
+
+    EXPECT_TRUE (importWithChooser());
+
+    EXPECT_TRUE (holdsUnitOf (kUserUnitModuleRevFX, 1, unit));
+    EXPECT_EQ (selectedRows (zarnet_ui::userRevFXTab), std::vector<int> { 1 });
+}
+
+class FullBankTest : public MenuImportTest,
+                     public ::testing::WithParamInterface<Bank>
+{
+};
+
+TEST_P (FullBankTest, ShowsTheBanksAlertAfterSwitchingToItsTab)
+{
+    const auto& bank = GetParam();
+    const auto occupant = writeUnit (bank.manifestModule);
+
+    for (int slot = 0; slot < bank.numSlots; ++slot)
+        occupy (bank.moduleCode, slot, occupant);
+
+    showTab ((bank.tabIndex + 1) % 4);
+    chooseFile (writeUnit (bank.manifestModule));
+    Answer alert;
+    answerNextDialog (alert, "OK");
+
+    EXPECT_FALSE (importWithChooser());
+
+    EXPECT_TRUE (alert.shown);
+    EXPECT_EQ (alert.title, "Error");
+    EXPECT_EQ (alert.message, bank.bankFullText);
+    EXPECT_EQ (currentTab(), bank.tabIndex);
+    EXPECT_FALSE (undoManager().canUndo());
+
+    for (int slot = 0; slot < bank.numSlots; ++slot)
+        EXPECT_TRUE (holdsUnitOf (bank.moduleCode, slot, occupant)) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P (Banks, FullBankTest, ::testing::ValuesIn (banks),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (MenuImportTest, AGlobalUnitShowsTheInvalidModuleAlertWithoutATabSwitch)
+{
+    showTab (zarnet_ui::userModFXTab);
+    chooseFile (writeUnit ("global"));
+    Answer alert;
+    answerNextDialog (alert, "OK");
+
+    EXPECT_FALSE (importWithChooser());
+
+    EXPECT_EQ (alert.message, "User unit targets an invalid or unrecognized module.");
+    EXPECT_EQ (currentTab(), zarnet_ui::userModFXTab);
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
+TEST_F (MenuImportTest, ACancelledChooserDoesNothing)
+{
+    const auto tabBefore = currentTab();
+    chooseFile ({});
+
+    expectNoDialogDuring ([&] { EXPECT_FALSE (importWithChooser()); });
+
+    EXPECT_EQ (chooserRuns, 1);
+    EXPECT_TRUE (modalFlagWhileChoosing);
+    EXPECT_FALSE (ui::ModalDialogState::getInstance()->isModalDialogShowing());
+    EXPECT_EQ (currentTab(), tabBefore);
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
+TEST_F (MenuImportTest, WhileAModalDialogIsUpNoChooserOpens)
+{
+    auto* modalState = ui::ModalDialogState::getInstance();
+    modalState->setModalDialogShowing (true);
+    chooseFile (writeUnit ("osc"));
+
+    EXPECT_FALSE (importWithChooser());
+
+    EXPECT_EQ (chooserRuns, 0);
+    EXPECT_TRUE (modalState->isModalDialogShowing());
+    EXPECT_FALSE (undoManager().canUndo());
+
+    modalState->setModalDialogShowing (false);
+    pelto_test::dispatchPendingMessages();
+}
+
+// Once the window has gone, fails the test if another dialog is up (and
+// closes it).
+void expectNoDialogAfter (juce::Component::SafePointer<juce::DialogWindow> window)
+{
+    juce::MessageManager::callAsync ([window]
+    {
+        if (window != nullptr)
+            return expectNoDialogAfter (window);
+
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            ADD_FAILURE() << "a dialog came up: " << modal->getName();
+            modal->exitModalState (0);
+        }
+    });
+}
+
+TEST_F (MenuImportTest, ADeclinedWarningCountsAsDoneAndShowsNoAlert)
+{
+    showTab (zarnet_ui::userModFXTab);
+    chooseFile (writeUnit ("osc", "velmoque"));
+    bool warned = false;
+
+    pelto_gui_test::whenDialogShows ([&] (juce::DialogWindow& window)
+    {
+        warned = window.getName() == "Warning";
+        expectNoDialogAfter (&window);
+        pelto_gui_test::findTextButton (window, "Cancel")->triggerClick();
+    });
+
+    EXPECT_TRUE (importWithChooser());
+    pelto_test::dispatchPendingMessages();
+
+    EXPECT_TRUE (warned);
+    EXPECT_EQ (currentTab(), zarnet_ui::userModFXTab);
+    EXPECT_FALSE (undoManager().canUndo());
+}
+}
