@@ -41,9 +41,12 @@ void whenDialogShowsBefore (juce::int64 deadline, std::function<void (juce::Dial
     juce::MessageManager::callAsync ([deadline, action]
     {
         auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        const auto late = juce::Time::currentTimeMillis() > deadline;
 
-        if (window != nullptr && (holdsKeyboardFocus (*window) || juce::Time::currentTimeMillis() > deadline))
+        if (window != nullptr && (late || holdsKeyboardFocus (*window)))
             action (*window);
+        else if (late)
+            ADD_FAILURE() << "no dialog came up";
         else
             whenDialogShowsBefore (deadline, action);
     });

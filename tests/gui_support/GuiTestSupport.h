@@ -11,7 +11,8 @@ namespace pelto_gui_test
 // every test in a process of its own); false otherwise.
 bool useMessageTableLanguage (bool japanese);
 
-// Runs the action inside the nested modal loop once a dialog window is up.
+// Runs the action inside the nested modal loop once a dialog window is up and
+// holds the keyboard focus; a test failure when none comes up within seconds.
 void whenDialogShows (std::function<void (juce::DialogWindow&)> action);
 
 // The visible text button of that caption anywhere inside the component.
