@@ -10,6 +10,10 @@
 #include "ui/MainAppWindow.h"
 #include "ui/MainComponent.h"
 #include "ui/MainWindowManager.h"
+#include "ui/SelectedUserDelFXStatus.h"
+#include "ui/SelectedUserModFXStatus.h"
+#include "ui/SelectedUserOscStatus.h"
+#include "ui/SelectedUserRevFXStatus.h"
 #include "ui/UserListComponent.h"
 #include "ui/UserUnitPane.h"
 
@@ -20,34 +24,35 @@ namespace
 // The platform word of this device's units.
 constexpr int32_t thisPlatform = kUserUnitPlatformVoramiDigital << 8;
 
-// What one bank needs for an import: its record, set action, transaction
-// name and the error for a full bank.
-template <class RecordType, class SetActionType>
+// What one bank needs for an import: its record, set action, selection
+// status, transaction name and the error for a full bank.
+template <class RecordType, class SetActionType, class SelectionStatusType>
 struct SlotKind
 {
     using Record = RecordType;
     using SetAction = SetActionType;
+    using SelectionStatus = SelectionStatusType;
 };
 
-struct OscKind : SlotKind<zarnet_data::UserOscData, zarnet_action::SetUserOscDataAction>
+struct OscKind : SlotKind<zarnet_data::UserOscData, zarnet_action::SetUserOscDataAction, ui::SelectedUserOscStatus>
 {
     static constexpr const char* transactionName = "LoadUserOscData";
     static constexpr ReadError bankFullError = ReadErrorFailedToFindFreeOscSlot;
 };
 
-struct ModFXKind : SlotKind<zarnet_data::UserModFXData, zarnet_action::SetUserModFXDataAction>
+struct ModFXKind : SlotKind<zarnet_data::UserModFXData, zarnet_action::SetUserModFXDataAction, ui::SelectedUserModFXStatus>
 {
     static constexpr const char* transactionName = "LoadUserModFXData";
     static constexpr ReadError bankFullError = ReadErrorFailedToFindFreeModFXSlot;
 };
 
-struct DelFXKind : SlotKind<zarnet_data::UserDelFXData, zarnet_action::SetUserDelFXDataAction>
+struct DelFXKind : SlotKind<zarnet_data::UserDelFXData, zarnet_action::SetUserDelFXDataAction, ui::SelectedUserDelFXStatus>
 {
     static constexpr const char* transactionName = "LoadUserDelFXData";
     static constexpr ReadError bankFullError = ReadErrorFailedToFindFreeDelFXSlot;
 };
 
-struct RevFXKind : SlotKind<zarnet_data::UserRevFXData, zarnet_action::SetUserRevFXDataAction>
+struct RevFXKind : SlotKind<zarnet_data::UserRevFXData, zarnet_action::SetUserRevFXDataAction, ui::SelectedUserRevFXStatus>
 {
     static constexpr const char* transactionName = "LoadUserRevFXData";
     static constexpr ReadError bankFullError = ReadErrorFailedToFindFreeRevFXSlot;
@@ -163,6 +168,10 @@ ReadError FileAccessProcessor::importUserUnit (const juce::File& file)
             juce::SparseSet<int> row;
             row.addRange ({ slotIndex, slotIndex + 1 });
             list.setSelectedRows (row);
+
+            // The Clear command acts on the bank's selection status, so it has
+            // to name the row the list now shows selected.
+            Kind::SelectionStatus::getInstance()->setSelectedRows ({ slotIndex });
         }
 
         return result;

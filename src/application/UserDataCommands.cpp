@@ -4,6 +4,7 @@
 #include "application/UsbMidiDriverCheck.h"
 #include "application/WriteUserDataWarningComponent.h"
 #include "data/ApplicationUndoManager.h"
+#include "data/DataChangeBroadcaster.h"
 #include "data/DataCenter.h"
 #include "data/DataEditStatus.h"
 #include "data/SetUserDataAction.h"
@@ -19,6 +20,10 @@ bool sendUserDataCommand()
     // place, also when it fails part-way.
     auto& liveUserData = zarnet_data::DataCenter::getInstance()->getUserData();
     const auto result = zarnet_midi::MidiCommunicationManager::getInstance()->writeUserData (liveUserData);
+
+    // A failed send leaves the history alone, so nothing else tells the
+    // lists about the slots it has emptied.
+    data::DataChangeBroadcaster::getInstance()->sendChangeNotification();
 
     if (result == 0)
     {

@@ -14,6 +14,9 @@ MidiCommunicationThread::~MidiCommunicationThread()
 {
     stopThread(-1);
     cancelPendingUpdate();
+
+    // The process outlives this thread; it must not keep pointing at it.
+    process.setThread(nullptr);
 }
 
 void MidiCommunicationThread::run()

@@ -231,7 +231,11 @@ int showMidiCommunicationDialog (const juce::String& title, midi::MidiCommunicat
         window->setResizable (false, false);
         window->centreWithSize (window->getWidth(), window->getHeight());
 
-        result = window->runModalLoop();
+        const auto modalResult = window->runModalLoop();
+
+        // The loop can also end from outside (a quit ends it with 0) while
+        // the job still runs; only a job that succeeded counts.
+        result = modalResult == 0 && dialog->hasSucceeded() ? 0 : 1;
 
         // Stops a job still running before the modal flag goes down.
         dialog.reset();

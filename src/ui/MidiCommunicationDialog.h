@@ -46,6 +46,9 @@ public:
     // Reports that the ports could not be opened.
     void handleAsyncUpdate() override;
 
+    // The job has ended and counted as a success.
+    bool hasSucceeded() const { return succeeded; }
+
 private:
     void showOkButton();
     void leaveJobLock();

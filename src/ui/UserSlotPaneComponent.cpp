@@ -152,7 +152,12 @@ void UserSlotPaneComponent<View, Controller>::filesDropped (const juce::StringAr
 
     auto& listBox = table->getListBox();
     const auto point = listBox.getLocalPoint (this, juce::Point<int> (x, y));
-    const auto row = listBox.getRowContainingPosition (point.x, point.y);
+
+    // The list box names a row for most points on its header too (row 0, or
+    // a row scrolled out of sight above): a drop there lands on no row.
+    const auto row = listBox.getViewport()->getBounds().contains (point)
+                         ? listBox.getRowContainingPosition (point.x, point.y)
+                         : -1;
 
     if (! juce::isPositiveAndBelow (row, numRows))
         return;

@@ -1,6 +1,9 @@
 #include "UnitImportFixture.h"
 
+#include "application/ApplicationMenuManager.h"
+#include "application/CommandID.h"
 #include "application/FileDialogProcessor.h"
+#include "ui/HeaderComponent.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainComponent.h"
 #include "ui/MainWindowManager.h"
@@ -142,6 +145,59 @@ TEST_F (MenuImportTest, WithItsTabCurrentAndNoRowSelectedTheFirstFreeSlotIsUsed)
 
     EXPECT_TRUE (holdsUnitOf (kUserUnitModuleRevFX, 1, unit));
     EXPECT_EQ (selectedRows (zarnet_ui::userRevFXTab), std::vector<int> { 1 });
+}
+
+TEST_F (MenuImportTest, ClearThenEmptiesTheRowTheListShowsSelected)
+{
+    const auto occupant = writeUnit ("osc");
+    const auto unit = writeUnit ("osc");
+    occupy (kUserUnitModuleOsc, 0, occupant);
+    showTab (zarnet_ui::userDelFXTab);
+    chooseFile (unit);
+
+    ASSERT_TRUE (importWithChooser());
+    pelto_test::dispatchPendingMessages();
+    ASSERT_EQ (selectedRows (zarnet_ui::userOscTab), std::vector<int> { 1 });
+
+    zarnet_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (zarnet_menu::editClear, false);
+
+    EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 1));
+    EXPECT_TRUE (holdsUnitOf (kUserUnitModuleOsc, 0, occupant));
+}
+
+// The window title and "Send User Data", in the menu and as the header's
+// button, after the import and after undoing and redoing it.
+TEST_F (MenuImportTest, TheImportMarksTheSetModifiedUntilItIsUndone)
+{
+    auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
+    auto& commands = zarnet_menu::ApplicationMenuManager::getInstance()->getMenuCommands();
+    juce::Button* sendButton = nullptr;
+
+    for (auto* child : dynamic_cast<MainComponent&> (*window->getContentComponent()).getHeader()->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getCommandID() == zarnet_menu::sendUserData)
+            sendButton = button;
+
+    ASSERT_NE (sendButton, nullptr);
+
+    const auto expectModified = [&] (bool modified, const char* when)
+    {
+        pelto_test::dispatchPendingMessages();
+        EXPECT_EQ (window->getName().endsWith ("*"), modified) << when;
+        EXPECT_EQ (commands.isCommandEnabled (zarnet_menu::sendUserData), modified) << when;
+        EXPECT_EQ (sendButton->isEnabled(), modified) << when;
+    };
+
+    expectModified (false, "at start");
+
+    chooseFile (writeUnit ("modfx"));
+    ASSERT_TRUE (importWithChooser());
+    expectModified (true, "after the import");
+
+    ASSERT_TRUE (undoManager().undo());
+    expectModified (false, "after the undo");
+
+    ASSERT_TRUE (undoManager().redo());
+    expectModified (true, "after the redo");
 }
 
 class FullBankTest : public MenuImportTest,

@@ -9,7 +9,9 @@
 #include "resources/CWQVResource.h"
 #include "support/MessageLoop.h"
 #include "ui/AlertDialog.h"
+#include "ui/DraggableTableListBox.h"
 #include "ui/MainAppWindow.h"
+#include "ui/MainComponent.h"
 #include "ui/MainWindowManager.h"
 #include "ui/ModalDialogState.h"
 #include "ui/SelectedTabStatus.h"
@@ -17,6 +19,8 @@
 #include "ui/SelectedUserModFXStatus.h"
 #include "ui/SelectedUserOscStatus.h"
 #include "ui/SelectedUserRevFXStatus.h"
+#include "ui/UserListComponent.h"
+#include "ui/UserUnitPane.h"
 
 #include <algorithm>
 #include <functional>
@@ -472,5 +476,31 @@ TEST_F (MenuTest, ClearIsGreyedForATabIndexOutsideTheFour)
     EXPECT_FALSE (isEnabled (editClear));
     EXPECT_FALSE (ApplicationMenuManager::getInstance()->getMenuCommands().perform (
         juce::ApplicationCommandTarget::InvocationInfo (editClear)));
+}
+
+// Ctrl+comma opens the preferences; OK gives every tab's list the chosen row
+// height.
+TEST_F (MenuTest, PreferencesOkSetsTheRowHeightOfAllFourLists)
+{
+    pelto_gui_test::whenDialogShows ([] (juce::DialogWindow& window)
+    {
+        auto& content = *window.getContentComponent();
+
+        for (auto* child : content.getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child))
+                slider->setValue (4, juce::sendNotificationSync);
+
+        pelto_gui_test::findTextButton (content, getLocalizedText ("CommonOK"))->triggerClick();
+    });
+    ASSERT_TRUE (pressKey (',', ctrl));
+    pelto_test::dispatchPendingMessages();
+
+    auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
+    auto& tabs = *dynamic_cast<MainComponent&> (*window->getContentComponent()).getTabbedComponent();
+    ASSERT_EQ (tabs.getNumTabs(), 4);
+
+    for (int tab = 0; tab < tabs.getNumTabs(); ++tab)
+        EXPECT_EQ (dynamic_cast<UserUnitPane&> (*tabs.getTabContentComponent (tab)).getUserList().getListBox().getRowHeight(), 40)
+            << tab;
 }
 }

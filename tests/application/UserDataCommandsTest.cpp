@@ -5,6 +5,7 @@
 #include "application/UsbMidiDriverCheck.h"
 #include "application/WriteUserDataWarningComponent.h"
 #include "data/ApplicationUndoManager.h"
+#include "data/DataChangeBroadcaster.h"
 #include "data/DataCenter.h"
 #include "data/DataEditStatus.h"
 #include "data/UserSlotDataAction.h"
@@ -17,8 +18,12 @@
 #include "resources/CWQVResource.h"
 #include "support/DeviceUnitBinary.h"
 #include "support/MessageLoop.h"
+#include "ui/DraggableTableListBox.h"
 #include "ui/MainAppWindow.h"
+#include "ui/MainComponent.h"
 #include "ui/MainWindowManager.h"
+#include "ui/UserListComponent.h"
+#include "ui/UserUnitPane.h"
 
 #include <functional>
 #include <memory>
@@ -355,6 +360,42 @@ TEST_P (SendTest, ASuccessfulSendEmptiesTheHistoryAndLowersTheModifiedFlag)
 INSTANTIATE_TEST_SUITE_P (Outcomes, SendTest,
                           ::testing::Values (SendCase { "Success", false }, SendCase { "DeviceRefusesTheUnit", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+class CountingDataObserver : public data::DataChangeObserver
+{
+public:
+    void dataChanged() override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F (UserDataCommandsTest, AFailedSendStillShowsTheSlotsItEmptiedInTheLists)
+{
+    startWithDevice();
+    preferences().setBool ("WarnBeforeWriting", false);
+
+    // A copy of the unit in slot 0 holds the same device slot: the send
+    // clears it on the device and empties it in the set, then fails on
+    // the unit loaded into slot 5.
+    undoManager().beginNewTransaction ("Copy");
+    ASSERT_TRUE (undoManager().perform (new zarnet_action::SetUserOscDataAction (2, liveSet().getOscData (0))));
+    const auto binary = pelto_test::makeUnitBinary (DeviceBank::oscillator, "Loaded");
+    ASSERT_TRUE (undoManager().perform (
+        new zarnet_action::SetUserOscDataAction (5, zarnet_data::UserOscData (juce::MemoryBlock (binary.data(), binary.size())))));
+    pelto_test::dispatchPendingMessages();
+
+    CountingDataObserver lists;
+    data::DataChangeBroadcaster::getInstance()->addListener (&lists);
+    device.failNext (pelto_test::Request::dump, pelto_test::Fault::nak);
+    pelto_gui_test::pressOkWhenOffered();
+    invoke (zarnet_menu::sendUserData);
+    pelto_test::dispatchPendingMessages();
+    data::DataChangeBroadcaster::getInstance()->removeListener (&lists);
+
+    EXPECT_EQ (liveSet().getOscData (2).getState(), zarnet_data::kUserSlotStateEmpty);
+    EXPECT_GE (lists.changes, 1) << "the lists still show the emptied slot's unit";
+    EXPECT_TRUE (undoManager().canUndo());
+    EXPECT_TRUE (isEdited());
+}
 
 struct RefusalCase
 {

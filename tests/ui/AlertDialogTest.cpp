@@ -72,7 +72,14 @@ void perform (Action action, Launcher launcher, juce::DialogWindow& window)
             for (auto* child : content.getChildren())
                 if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
                 {
-                    pelto_gui_test::clickAt (*editor, { 20, 10 });
+                    // Other GUI tests run on the same X server and may take the
+                    // input focus for a moment; click again until the text has it.
+                    for (int attempt = 0; attempt < 20 && ! editor->hasKeyboardFocus (false); ++attempt)
+                    {
+                        peer->grabFocus();
+                        pelto_gui_test::clickAt (*editor, { 20, 10 });
+                    }
+
                     EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the click should focus the text";
                 }
             [[fallthrough]];

@@ -55,10 +55,12 @@ public:
             if (step.holds && ! waitUntilLetGo())
             {
                 stopIfCanceled();
+                ended.signal();
                 return zarnet_midi::MidiCommunicationCanceled;
             }
         }
 
+        ended.signal();
         return result;
     }
 
@@ -72,6 +74,8 @@ public:
     void ignoreExitFor (int milliseconds) { exitIgnoredMs = milliseconds; }
 
     std::atomic<int> runs { 0 };
+    // Signalled when run returns.
+    juce::WaitableEvent ended { true };
 
 private:
     bool waitUntilLetGo()
@@ -350,6 +354,82 @@ INSTANTIATE_TEST_SUITE_P (
                        PortCase { "NamedPortFails", false, true, portName, true, "ConnectionErrorFailedToOpenPort" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+enum class WhileRunning
+{
+    nothing,
+    cancel,
+    endModalStateFromOutside
+};
+
+struct LockCase
+{
+    const char* name;
+    const char* portName;
+    int32_t result;
+    WhileRunning whileRunning;
+    int expectedResult;
+};
+
+void PrintTo (const LockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MidiCommunicationDialogLockTest : public MidiCommunicationDialogTest,
+                                        public ::testing::WithParamInterface<LockCase>
+{
+};
+
+// A hold of the message thread's own, taken before the dialog, shows a lock
+// that the dialog left more often than it entered it.
+TEST_P (MidiCommunicationDialogLockTest, TheJobLockIsLeftOnceWhicheverWayTheDialogEnds)
+{
+    const auto& path = GetParam();
+    useNamedPorts (path.portName);
+    ScriptedJob job ({ { 0.5f, "Working", {}, path.whileRunning != WhileRunning::nothing } }, path.result);
+
+    if (path.whileRunning != WhileRunning::nothing)
+    {
+        whenCommunicationDialogShows ([] (auto& parts) { return parts.status.getText() == "Working"; },
+                                      [&path] (CommunicationDialogParts& parts)
+        {
+            if (path.whileRunning == WhileRunning::cancel)
+                parts.cancel.triggerClick();
+            else
+                parts.dialog.findParentComponentOfClass<juce::DocumentWindow>()->exitModalState (0);
+        });
+    }
+
+    if (path.whileRunning != WhileRunning::endModalStateFromOutside && path.expectedResult != 0)
+        pelto_gui_test::pressOkWhenOffered();
+
+    int result = -1;
+    bool stillHeld = false;
+    {
+        const juce::ScopedLock outerHold (manager->jobLock());
+        result = showMidiCommunicationDialog ("Send User Data", job);
+        stillHeld = ! jobLockIsFree();
+    }
+
+    EXPECT_EQ (result, path.expectedResult);
+    EXPECT_TRUE (stillHeld) << "the dialog left the lock more often than it entered it";
+    EXPECT_TRUE (jobLockIsFree());
+    EXPECT_TRUE (job.runs == 0 || job.ended.wait (0)) << "no job outlives its dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths, MidiCommunicationDialogLockTest,
+    ::testing::Values (
+        LockCase { "Success", portName, zarnet_midi::MidiCommunicationNoError, WhileRunning::nothing, 0 },
+        LockCase { "Failure", portName, zarnet_midi::MidiCommunicationErrorTimeout, WhileRunning::nothing, 1 },
+        LockCase { "Cancel", portName, zarnet_midi::MidiCommunicationNoError, WhileRunning::cancel, 1 },
+        LockCase { "PortError", "No such port", zarnet_midi::MidiCommunicationNoError, WhileRunning::nothing, 1 },
+        // A job cut short by the end of the window's modal state has not
+        // succeeded, whatever value ended the loop.
+        LockCase { "ModalStateEndedWhileTheJobRuns", portName, zarnet_midi::MidiCommunicationNoError,
+                   WhileRunning::endModalStateFromOutside, 1 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 // The dialog in its window without a modal loop, so that the test can look
 // at it between the job's steps.
 class MidiCommunicationDialogLayoutTest : public MidiCommunicationDialogTest
@@ -381,7 +461,9 @@ TEST_F (MidiCommunicationDialogLayoutTest, ADetailTextGrowsTheDialogAndProgressS
     EXPECT_EQ (dialog.getBounds().getHeight(), 150);
 
     show (dialog);
-    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([&parts] { return parts.status.getText() == "Half"; }));
+    // The job sets its detail after its status; wait for the whole step.
+    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([&parts]
+                                                { return parts.status.getText() == "Half" && parts.detail.getText() == "A detail"; }));
 
     EXPECT_EQ (dialog.getWidth(), 460);
     EXPECT_EQ (dialog.getHeight(), 193);
@@ -399,7 +481,8 @@ TEST_F (MidiCommunicationDialogLayoutTest, ADetailTextGrowsTheDialogAndProgressS
     EXPECT_EQ (parts.progress.getValue(), 50.0);
 
     job.letGo();
-    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([&parts] { return parts.status.getText() == "A third"; }));
+    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([&parts]
+                                                { return parts.status.getText() == "A third" && parts.detail.isEmpty(); }));
 
     EXPECT_EQ (dialog.getHeight(), 150);
     EXPECT_FALSE (parts.detail.isVisible());
@@ -447,4 +530,56 @@ TEST_F (MidiCommunicationDialogLayoutTest, AThreadThatDoesNotStopInTimeIsReporte
         << "the job was left to end, not killed";
     EXPECT_TRUE (jobLockIsFree());
 }
+
+struct PendingCase
+{
+    const char* name;
+    const char* portName;
+    bool jobRuns;
+};
+
+void PrintTo (const PendingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MidiCommunicationDialogPendingTest : public MidiCommunicationDialogLayoutTest,
+                                           public ::testing::WithParamInterface<PendingCase>
+{
+};
+
+TEST_P (MidiCommunicationDialogPendingTest, ADialogDeletedBeforeItsNotificationArrivesLeavesTheLockOnce)
+{
+    useNamedPorts (GetParam().portName);
+    ScriptedJob job ({ { 0.5f, "Working", "A detail", false } }, zarnet_midi::MidiCommunicationErrorTimeout);
+    auto dialog = std::make_unique<midi::MidiCommunicationDialog> (job);
+
+    juce::String output;
+    bool stillHeld = false;
+    {
+        const juce::ScopedLock outerHold (manager->jobLock());
+        show (*dialog);
+
+        if (GetParam().jobRuns)
+        {
+            ASSERT_TRUE (job.ended.wait (10000));
+        }
+
+        testing::internal::CaptureStdout();
+        dialog.reset();
+        output = testing::internal::GetCapturedStdout();
+        pelto_test::dispatchPendingMessages();
+        stillHeld = ! jobLockIsFree();
+    }
+
+    EXPECT_EQ (job.runs, GetParam().jobRuns ? 1 : 0);
+    EXPECT_EQ (output, "");
+    EXPECT_TRUE (stillHeld) << "the dialog left the lock more often than it entered it";
+    EXPECT_TRUE (jobLockIsFree());
+}
+
+INSTANTIATE_TEST_SUITE_P (Notifications, MidiCommunicationDialogPendingTest,
+                          ::testing::Values (PendingCase { "PortError", "No such port", false },
+                                             PendingCase { "EndOfTheJob", portName, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 }

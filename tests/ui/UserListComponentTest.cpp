@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/DataChangeBroadcaster.h"
+#include "gui_support/GuiTestSupport.h"
 #include "support/MessageLoop.h"
 #include "ui/DraggableTableListBox.h"
 #include "ui/UserListComponent.h"
@@ -511,6 +512,118 @@ TEST_F (UserListComponentTest, TheListShowsTheInsertLineAndWhiteCells)
     EXPECT_EQ (image.getPixelAt (100, rowTop (2) + 2), rowBackground);
     EXPECT_EQ (image.getPixelAt (100, rowTop (3)), rowBackground);
     EXPECT_EQ (image.getPixelAt (1, rowTop (4) + 11), juce::Colours::white);
+}
+
+// A drag made with the mouse through the window's peer, as the windowing
+// layer delivers it: the library itself finds the component as the drag
+// container and the list as the drop target. The layer tracks Ctrl in the
+// current modifiers from key and mouse events before it hands a mouse event
+// on, so the tests set it there. The X server's own input is shared by the
+// tests that run in parallel, so it is not used here.
+class UserListComponentMouseDragTest : public UserListComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        UserListComponentTest::SetUp();
+        component->addToDesktop (0);
+        component->setTopLeftPosition (40, 40);
+        component->setVisible (true);
+        pelto_test::dispatchPendingMessages();
+    }
+
+    // The dropped image fades out in a window of its own; it has to be gone
+    // before the windowing system shuts down.
+    void TearDown() override
+    {
+        if (juce::Desktop::getInstance().getMainMouseSource().isDragging())
+            mouseAt (0, false);
+
+        EXPECT_TRUE (pelto_test::pumpMessagesUntil ([this]
+        {
+            return ! component->isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating();
+        }));
+        UserListComponentTest::TearDown();
+    }
+
+    // y is the content position in the list, as for hover().
+    void mouseAt (int y, bool buttonDown)
+    {
+        auto* peer = component->getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        const auto position = peer->getComponent().getLocalPoint (&list(), juce::Point<int> (100, headerHeight + y));
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(),
+                                juce::ModifierKeys (buttonDown ? juce::ModifierKeys::leftButtonModifier : 0),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                eventTime += 50);
+    }
+
+    static void holdCtrlKey (bool held)
+    {
+        const auto& current = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = held ? current.withFlags (juce::ModifierKeys::ctrlModifier)
+                                                    : current.withoutFlags (juce::ModifierKeys::ctrlModifier);
+    }
+
+    // Presses on row 2 of the selected rows 1 and 2 and drags them down to
+    // the upper half of row 6.
+    void dragRowsOneAndTwoToRowSix()
+    {
+        juce::SparseSet<int> rows;
+        rows.addRange ({ 1, 3 });
+        component->setSelectedRows (rows);
+
+        mouseAt (2 * rowHeight + 5, true);
+
+        for (int y = 2 * rowHeight + 15; y <= 6 * rowHeight + 5; y += 10)
+            mouseAt (y, true);
+    }
+
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
+};
+
+TEST_F (UserListComponentMouseDragTest, DraggingSelectedRowsMovesThem)
+{
+    dragRowsOneAndTwoToRowSix();
+
+    ASSERT_TRUE (component->isDragAndDropActive());
+    EXPECT_TRUE (list().isDragging());
+    EXPECT_EQ (list().getInsertIndex(), 6);
+
+    mouseAt (6 * rowHeight + 5, false);
+
+    EXPECT_EQ (controller.events, (std::vector<std::string> { "reorderSlots 0,3,4,5,1,2,6,7|6",
+                                                               "selectionChanged 4,5", "selectionUpdated" }));
+    EXPECT_EQ (selectedRows(), (std::vector<int> { 4, 5 }));
+    EXPECT_FALSE (list().isDragging());
+}
+
+TEST_F (UserListComponentMouseDragTest, CtrlHeldAtTheReleaseCopies)
+{
+    dragRowsOneAndTwoToRowSix();
+    holdCtrlKey (true);
+    mouseAt (6 * rowHeight + 6, true);
+
+    const auto image = list().createComponentSnapshot (list().getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (100, headerHeight + 6 * rowHeight + 12), copyTarget);
+
+    mouseAt (6 * rowHeight + 6, false);
+
+    EXPECT_EQ (controller.events, (std::vector<std::string> { "copySlots 6<1,7<2|6",
+                                                               "selectionChanged 6,7", "selectionUpdated" }));
+    EXPECT_EQ (selectedRows(), (std::vector<int> { 6, 7 }));
+}
+
+TEST_F (UserListComponentMouseDragTest, CtrlLetGoBeforeTheReleaseMoves)
+{
+    holdCtrlKey (true);
+    dragRowsOneAndTwoToRowSix();
+    holdCtrlKey (false);
+    mouseAt (6 * rowHeight + 5, false);
+
+    EXPECT_EQ (controller.events, (std::vector<std::string> { "reorderSlots 0,3,4,5,1,2,6,7|6",
+                                                               "selectionChanged 4,5", "selectionUpdated" }));
 }
 
 TEST (UserListDragItemTest, ReadsTheRowsAsIntegers)

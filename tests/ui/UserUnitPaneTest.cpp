@@ -285,6 +285,18 @@ TEST_F (UserUnitPaneTest, ADropBelowTheLastRowImportsNothing)
     EXPECT_TRUE (undoManager()->getUndoDescriptions().isEmpty());
 }
 
+TEST_F (UserUnitPaneTest, ADropOnTheColumnHeaderImportsNothing)
+{
+    pane = std::make_unique<UserOscPaneComponent>();
+    const auto file = writeUnitFile ("osc.wobtalunit", "osc");
+
+    for (const auto y : { 10, headerHeight - 1 })
+        drop (dynamic_cast<juce::FileDragAndDropTarget&> (*pane), { file }, { 100, y });
+
+    EXPECT_EQ (liveSet().findFreeOscSlot(), 0);
+    EXPECT_TRUE (undoManager()->getUndoDescriptions().isEmpty());
+}
+
 TEST_F (UserUnitPaneTest, ADropOfNoUnitFileImportsNothing)
 {
     pane = std::make_unique<UserDelFXPaneComponent>();
