@@ -25,7 +25,7 @@ using pelto_test::SimulatedDevicePorts;
 constexpr const char* portName = "Job benchmark";
 constexpr size_t unitSize = 32 * 1024;
 
-// The wait as first specified: it looks at the queue again at once, so a
+// The wait as first written: it looks at the queue again at once, so a
 // request keeps one core busy until its reply comes.
 class PollingReplyWaitClock : public zarnet_midi::ReplyWaitClock
 {

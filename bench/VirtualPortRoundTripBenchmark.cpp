@@ -60,7 +60,7 @@ void roundTrip (benchmark::State& state, const Bytes& request, size_t replyLengt
 
 void roundTripDeviceInquiry (benchmark::State& state)
 {
-    roundTrip (state, { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 }, 15);
+    roundTrip (state, pelto_test::identityRequest, 15);
 }
 
 void roundTripSlotHeaderRequest (benchmark::State& state)

@@ -3,14 +3,12 @@
 #include "application/ApplicationMenuManager.h"
 #include "application/ApplicationQuit.h"
 #include "application/CommandID.h"
-#include "application/FileDiscardChecker.h"
 #include "application/FileDialogProcessor.h"
 #include "application/UserDataCommands.h"
 #include "data/ApplicationUndoManager.h"
 #include "data/DataChangeBroadcaster.h"
 #include "data/DataEditStatus.h"
 #include "data/UserSlotDataAction.h"
-#include "midi/MidiDeviceManager.h"
 #include "resources/CWQVResource.h"
 #include "ui/AboutComponent.h"
 #include "ui/DebugWindowManager.h"
@@ -188,12 +186,7 @@ bool ApplicationMenuCommands::importUserUnitCommand()
 
 bool ApplicationMenuCommands::quitCommand()
 {
-    // The question comes first: a Yes while a port scan runs stays.
-    if (application::FileDiscardChecker().check() != 0 || ! midi::midiDeviceScanIdle)
-        return false;
-
-    zarnet_application::quitApplication();
-    return true;
+    return zarnet_application::quitIfConfirmed();
 }
 
 bool ApplicationMenuCommands::undoCommand()

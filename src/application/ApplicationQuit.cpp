@@ -1,5 +1,8 @@
 #include "application/ApplicationQuit.h"
 
+#include "application/FileDiscardChecker.h"
+#include "midi/MidiDeviceManager.h"
+
 #include <juce_events/juce_events.h>
 
 namespace zarnet_application
@@ -22,6 +25,15 @@ void quitApplication()
     // thread's message is such an event, so the quit made from it ends the
     // loop at once.
     juce::Timer::callAfterDelay (1, [] { juce::JUCEApplicationBase::quit(); });
+}
+
+bool quitIfConfirmed()
+{
+    if (application::FileDiscardChecker().check() != 0 || ! midi::midiDeviceScanIdle)
+        return false;
+
+    quitApplication();
+    return true;
 }
 
 QuitRequestRecorder::QuitRequestRecorder()

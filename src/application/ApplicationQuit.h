@@ -6,6 +6,12 @@ namespace zarnet_application
 // has returned.
 void quitApplication();
 
+// The quit path of the menu command and of the window's close button: asks
+// before unsent changes are discarded, then quits unless the user declined
+// or a port scan runs. The question comes first, so a Yes while a scan runs
+// stays in the program. True when it quits.
+bool quitIfConfirmed();
+
 // While one exists, quitApplication() only counts its calls, so that a test
 // can see at once whether a quit was asked for while its message loop keeps
 // running. One at a time.

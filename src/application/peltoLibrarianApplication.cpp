@@ -2,8 +2,6 @@
 
 #include "application/ApplicationQuit.h"
 #include "application/CommandLineProcessor.h"
-#include "application/FileDiscardChecker.h"
-#include "midi/MidiDeviceManager.h"
 #include "platform/InstanceChannel.h"
 #include "ui/CurrentLanguageModel.h"
 #include "ui/MainAppWindow.h"
@@ -85,7 +83,6 @@ void peltoLibrarianApplication::systemRequestedQuit()
     if (auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow())
         window->toFront (true);
 
-    // Refusals are silent: a Yes while a port scan runs stays in the program.
-    if (application::FileDiscardChecker().check() == 0 && midi::midiDeviceScanIdle)
-        zarnet_application::quitApplication();
+    // Refusals are silent.
+    zarnet_application::quitIfConfirmed();
 }

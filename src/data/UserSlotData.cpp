@@ -32,13 +32,6 @@ juce::String toText(const std::string& bytes)
         text += juce::String::charToString(static_cast<juce::juce_wchar>(static_cast<uint8_t>(c)));
     return text;
 }
-
-juce::String formatVersion(uint32_t packed)
-{
-    return juce::String(formatUserUnitVersion(getUserUnitVersionMajor(packed),
-                                              getUserUnitVersionMinor(packed),
-                                              getUserUnitVersionPatch(packed)));
-}
 }
 
 UserSlotData::UserSlotData()
@@ -116,11 +109,11 @@ juce::String UserSlotData::getName() const
 
 juce::String UserSlotData::getVersionString() const
 {
-    return showsUnit() ? formatVersion(header.version) : juce::String();
+    return showsUnit() ? juce::String(formatPackedUserUnitVersion(header.version)) : juce::String();
 }
 
 juce::String UserSlotData::getApiString() const
 {
-    return showsUnit() ? formatVersion(header.api) : juce::String();
+    return showsUnit() ? juce::String(formatPackedUserUnitVersion(header.api)) : juce::String();
 }
 }

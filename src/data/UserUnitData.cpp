@@ -28,7 +28,7 @@ int32_t UserUnitData::getPlatform() const
     if (unitBinary.getSize() < sizeof(uint16_t))
         return 0;
 
-    return static_cast<int32_t>(juce::ByteOrder::littleEndianShort(unitBinary.getData())) & 0x7F00;
+    return getUserUnitTargetPlatform(juce::ByteOrder::littleEndianShort(unitBinary.getData())) << 8;
 }
 
 int32_t UserUnitData::getModule() const

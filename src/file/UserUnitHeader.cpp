@@ -13,13 +13,6 @@ std::string formatHex32(uint32_t value)
     std::snprintf(text, sizeof(text), "%08X", value);
     return text;
 }
-
-std::string formatPackedVersion(uint32_t packed)
-{
-    return formatUserUnitVersion(getUserUnitVersionMajor(packed),
-                                 getUserUnitVersionMinor(packed),
-                                 getUserUnitVersionPatch(packed));
-}
 }
 
 bool isUserUnitHeaderValid(const UserUnitHeader& header)
@@ -37,8 +30,8 @@ std::string describeUserUnitHeader(const UserUnitHeader& header)
 {
     std::string text;
     text += "\"" + getUserUnitName(header.name) + "\" ";
-    text += "v" + formatPackedVersion(header.version) + " ";
-    text += "api:" + formatPackedVersion(header.api) + " ";
+    text += "v" + formatPackedUserUnitVersion(header.version) + " ";
+    text += "api:" + formatPackedUserUnitVersion(header.api) + " ";
     text += "did:" + formatHex32(header.dev_id) + " ";
     text += "uid:" + formatHex32(header.prg_id);
     return text;
@@ -50,6 +43,13 @@ std::string formatUserUnitVersion(uint8_t major, uint8_t minor, uint8_t patch)
     char text[16];
     std::snprintf(text, sizeof(text), "%u.%02u-%u", clamp(major), clamp(minor), clamp(patch));
     return text;
+}
+
+std::string formatPackedUserUnitVersion(uint32_t packed)
+{
+    return formatUserUnitVersion(getUserUnitVersionMajor(packed),
+                                 getUserUnitVersionMinor(packed),
+                                 getUserUnitVersionPatch(packed));
 }
 
 std::string getUserUnitName(const char (&name)[kUserUnitNameSize])

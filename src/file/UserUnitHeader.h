@@ -120,6 +120,9 @@ std::string describeUserUnitHeader(const UserUnitHeader& header);
 // "%u.%02u-%u", each value above 99 shown as 99.
 std::string formatUserUnitVersion(uint8_t major, uint8_t minor, uint8_t patch);
 
+// The same for a packed version.
+std::string formatPackedUserUnitVersion(uint32_t packed);
+
 // Name of the slot header / unit header up to its first zero byte (at most 14 bytes).
 std::string getUserUnitName(const char (&name)[kUserUnitNameSize]);
 

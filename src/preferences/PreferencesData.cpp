@@ -1,6 +1,5 @@
 #include "preferences/PreferencesData.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 

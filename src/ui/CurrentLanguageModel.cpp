@@ -99,9 +99,6 @@ void CurrentLanguageModel::setUpDefaultTypeface()
                                                                              : platform::LanguageId::englishUnitedStates);
     fonts->setTypefaceName (typefaceName);
 
-    if (isJapanese())
-        fonts->setSizeSteps ({ 12.0f, 14.0f, 16.0f, 18.0f, 20.0f, 22.0f });
-
     fonts->setDefaultFont (juce::Font (typefaceName, fonts->getSizeStep (2), juce::Font::plain));
 
     languageModel->setDefaultTypefaceName (typefaceName);

@@ -37,7 +37,6 @@ public:
     void setDefaultFont (const juce::Font& newFont) { defaultFont = newFont; }
 
     float getSizeStep (int index) const { return sizeSteps.at (static_cast<size_t> (index)); }
-    void setSizeSteps (const SizeSteps& newSteps) { sizeSteps = newSteps; }
 
 private:
     static void reportMissingFont (const juce::String& name);

@@ -209,8 +209,7 @@ juce::var UserListComponent::getDragSourceDescription (const juce::SparseSet<int
 
 void UserListComponent::dataChanged()
 {
-    list->updateContent();
-    list->repaint();
+    refreshList();
     controller->contentUpdated();
 }
 

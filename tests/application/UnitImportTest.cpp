@@ -202,22 +202,13 @@ void PrintTo (const WarningCase& c, std::ostream* os)
     *os << c.name;
 }
 
-juce::Button* findButtonNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
-            return button;
-
-    return nullptr;
-}
-
 void answerWarning (juce::DialogWindow& window, WarningAnswer answer)
 {
     auto& content = *window.getContentComponent();
 
     const auto click = [&] (const juce::String& name)
     {
-        if (auto* button = findButtonNamed (content, name))
+        if (auto* button = pelto_gui_test::findNamedChild<juce::Button> (content, name))
             button->triggerClick();
         else
             ADD_FAILURE() << "no button " << name;
@@ -327,9 +318,9 @@ TEST_F (UnitImportTest, TheWarningShowsItsTextsAndStartsWithTheToggleOff)
                "products can vary, this unit may not behave as expected. \n\n"
                "Check with the unit's developer for availability of Pelto digital builds.");
 
-    auto* ok = findButtonNamed (warning, "OkButton");
-    auto* cancel = findButtonNamed (warning, "CancelButton");
-    auto* toggle = findButtonNamed (warning, "DontWarning");
+    auto* ok = pelto_gui_test::findNamedChild<juce::Button> (warning, "OkButton");
+    auto* cancel = pelto_gui_test::findNamedChild<juce::Button> (warning, "CancelButton");
+    auto* toggle = pelto_gui_test::findNamedChild<juce::Button> (warning, "DontWarning");
     ASSERT_NE (ok, nullptr);
     ASSERT_NE (cancel, nullptr);
     ASSERT_NE (toggle, nullptr);

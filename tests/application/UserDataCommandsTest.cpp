@@ -147,11 +147,10 @@ protected:
 
     size_t identityRequests() const
     {
-        const Bytes identityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
         size_t count = 0;
 
         for (const auto& message : device.received())
-            count += message == identityRequest ? 1 : 0;
+            count += message == pelto_test::identityRequest ? 1 : 0;
 
         return count;
     }

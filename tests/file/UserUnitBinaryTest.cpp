@@ -196,5 +196,6 @@ TEST(UserUnitVersion, PackedFieldsAreSevenBitsEach)
     EXPECT_EQ(getUserUnitVersionMinor(0xFFFFFFFF), 0x7F);
     EXPECT_EQ(getUserUnitVersionPatch(0xFFFFFFFF), 0x7F);
     EXPECT_EQ(getUserUnitVersionMinor(packed), 2);
+    EXPECT_EQ(formatPackedUserUnitVersion(packed), "1.02-3");
 }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui_support/GuiTestSupport.h"
 #include "ui/DialogWithNoCloseButton.h"
 #include "ui/MidiCommunicationDialog.h"
 #include "ui/ProgressBarComponent.h"
@@ -11,17 +12,6 @@
 
 namespace pelto_gui_test
 {
-// The child of that component name and type, or null.
-template <class ComponentType>
-ComponentType* findNamedChild (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (child->getName() == name)
-            return dynamic_cast<ComponentType*> (child);
-
-    return nullptr;
-}
-
 // The parts of a communication dialog, found by their component names.
 struct CommunicationDialogParts
 {

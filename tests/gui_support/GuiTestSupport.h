@@ -18,6 +18,17 @@ void whenDialogShows (std::function<void (juce::DialogWindow&)> action);
 // The visible text button of that caption anywhere inside the component.
 juce::TextButton* findTextButton (juce::Component& parent, const juce::String& caption);
 
+// The child of that component name and type, or null.
+template <class ComponentType>
+ComponentType* findNamedChild (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return dynamic_cast<ComponentType*> (child);
+
+    return nullptr;
+}
+
 // A mouse click at a point of the component, delivered through its window's
 // peer.
 void clickAt (juce::Component& component, juce::Point<int> localPosition);

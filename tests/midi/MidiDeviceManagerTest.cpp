@@ -13,8 +13,6 @@ namespace
 {
 using Bytes = std::vector<std::uint8_t>;
 
-const Bytes identityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
-
 class CountingManagerListener : public midi::MidiDeviceManagerListener
 {
 public:

@@ -12,8 +12,6 @@ namespace
 using namespace zarnet_midi;
 using zarnet_data::UserData;
 
-const Bytes identityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
-
 template <class Record>
 void expectBankReceived(const SimulatedDevice& device, DeviceBank bank, const UserData& data, int32_t upTo)
 {

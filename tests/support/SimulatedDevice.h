@@ -31,6 +31,9 @@ enum class Request
     dump           // function 0x4A
 };
 
+// The identity request as a job sends it, to every device id.
+inline const std::vector<uint8_t> identityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
+
 // What a scripted request does wrong. nak and userCommError refuse the
 // request, which then changes no slot; every other fault only spoils the
 // reply of a request the device carried out.
