@@ -1,5 +1,7 @@
 #include "file/MemoryBasedZipUncompressor.h"
 
+#include <zlib.h>
+
 namespace
 {
 constexpr juce::uint32 localHeaderSignature = 0x04034b50;
@@ -47,14 +49,13 @@ MemoryBasedZipUncompressor::ZipInputStream::ZipInputStream(std::unique_ptr<juce:
 
     const auto nameLength = uint16At(header + 26);
     const auto extraLength = uint16At(header + 28);
-    const auto expectedName = entry.name.toRawUTF8();
 
-    if (nameLength != static_cast<int>(entry.name.getNumBytesAsUTF8()))
+    if (nameLength != static_cast<int>(entry.rawName.size()))
         return;
 
-    juce::HeapBlock<char> name(static_cast<size_t>(nameLength) + 1);
+    std::string name(static_cast<size_t>(nameLength), '\0');
 
-    if (input->read(name, nameLength) != nameLength || std::memcmp(name, expectedName, static_cast<size_t>(nameLength)) != 0)
+    if (input->read(name.data(), nameLength) != nameLength || name != entry.rawName)
         return;
 
     const auto start = entry.localHeaderOffset + localHeaderSize + nameLength + extraLength;
@@ -151,7 +152,7 @@ bool MemoryBasedZipUncompressor::readCentralDirectory(juce::InputStream& input,
     const auto directoryOffset = static_cast<juce::int64>(uint32At(endRecord + 16));
 
     // The directory must lie wholly before the end record.
-    if (directoryOffset + directorySize > endRecordPosition)
+    if (directoryOffset + directorySize > endRecordPosition || directorySize > maxCentralDirectorySize)
         return false;
 
     juce::MemoryBlock directory;
@@ -184,9 +185,11 @@ bool MemoryBasedZipUncompressor::readCentralDirectory(juce::InputStream& input,
         Entry entry;
         entry.flags = uint16At(record + 8);
         entry.compressionMethod = uint16At(record + 10);
+        entry.crc = uint32At(record + 16);
         entry.compressedSize = static_cast<juce::int64>(uint32At(record + 20));
         entry.uncompressedSize = static_cast<juce::int64>(uint32At(record + 24));
         entry.localHeaderOffset = static_cast<juce::int64>(uint32At(record + 42));
+        entry.rawName.assign(record + centralHeaderSize, static_cast<size_t>(nameLength));
         entry.name = juce::String::fromUTF8(record + centralHeaderSize, nameLength);
         entries.push_back(std::move(entry));
 
@@ -210,6 +213,14 @@ juce::String MemoryBasedZipUncompressor::getEntryName(int index) const
     return entries[static_cast<size_t>(index)].name;
 }
 
+std::string MemoryBasedZipUncompressor::getRawEntryName(int index) const
+{
+    if (index < 0 || index >= getNumEntries())
+        return {};
+
+    return entries[static_cast<size_t>(index)].rawName;
+}
+
 int MemoryBasedZipUncompressor::getIndexOfFileName(const juce::String& name) const
 {
     for (size_t i = 0; i < entries.size(); ++i)
@@ -219,9 +230,23 @@ int MemoryBasedZipUncompressor::getIndexOfFileName(const juce::String& name) con
     return -1;
 }
 
+int MemoryBasedZipUncompressor::getIndexOfRawFileName(const std::string& rawName) const
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].rawName == rawName)
+            return static_cast<int>(i);
+
+    return -1;
+}
+
 juce::MemoryBlock MemoryBasedZipUncompressor::getUncompressedData(const juce::String& name) const
 {
-    const auto found = uncompressedData.find(name);
+    return getUncompressedDataOfEntry(getIndexOfFileName(name));
+}
+
+juce::MemoryBlock MemoryBasedZipUncompressor::getUncompressedDataOfEntry(int index) const
+{
+    const auto found = uncompressedData.find(index);
     return found != uncompressedData.end() ? found->second : juce::MemoryBlock();
 }
 
@@ -307,13 +332,16 @@ juce::Result MemoryBasedZipUncompressor::uncompressEntry(int index)
         numRead += static_cast<size_t>(got);
     }
 
-    if (numRead > static_cast<size_t>(entry.uncompressedSize))
-        return juce::Result::fail("A member inflates past its declared size");
+    // A member cut short or damaged inside its deflated data inflates to
+    // other bytes than were zipped; the directory's size and CRC-32 show it.
+    if (numRead != static_cast<size_t>(entry.uncompressedSize))
+        return juce::Result::fail("A member inflates to another size than declared");
 
     data.setSize(numRead);
 
-    // The first of several entries of one name is the one that is kept, as
-    // the name lookup finds the first too.
-    uncompressedData.emplace(entry.name, std::move(data));
+    if (crc32(0, static_cast<const Bytef*>(data.getData()), static_cast<uInt>(numRead)) != entry.crc)
+        return juce::Result::fail("A member's CRC-32 does not match");
+
+    uncompressedData.emplace(index, std::move(data));
     return juce::Result::ok();
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Reads a zip archive from a file and inflates its members into memory.
@@ -11,6 +12,8 @@
 // opened, has no end record or a damaged central directory gives an empty
 // table. Every entry stream checks its local header and stays inside the
 // file, so a lying archive fails to open a stream instead of over-reading.
+// Names are kept as their raw bytes too: archives made on Windows write them
+// in the local code page, which decoding as UTF-8 would change.
 class MemoryBasedZipUncompressor
 {
 public:
@@ -18,23 +21,33 @@ public:
     // would inflate past this in all is refused before anything is inflated.
     static constexpr juce::int64 maxTotalUncompressedSize = 16 * 1024 * 1024;
 
+    // A unit archive lists a handful of members; a central directory larger
+    // than this gives an empty table instead of being read into memory.
+    static constexpr juce::int64 maxCentralDirectorySize = 1024 * 1024;
+
     explicit MemoryBasedZipUncompressor(const juce::File& file);
     ~MemoryBasedZipUncompressor();
 
     // Inflates every entry but directories, in central-directory order, and
-    // keeps the bytes by entry name. Fails on the first entry that cannot be.
+    // keeps the bytes by entry. Fails on the first entry that cannot be, or
+    // whose bytes differ in size or CRC-32 from what the directory records.
     juce::Result uncompressAll();
 
     int getNumEntries() const noexcept;
 
-    // The name of an entry, empty for an index outside the table.
+    // The name of an entry decoded as UTF-8, empty for an index outside the table.
     juce::String getEntryName(int index) const;
+
+    // The name's bytes as the archive holds them.
+    std::string getRawEntryName(int index) const;
 
     // The index of the first entry whose name equals name exactly, or -1.
     int getIndexOfFileName(const juce::String& name) const;
+    int getIndexOfRawFileName(const std::string& rawName) const;
 
-    // The inflated bytes of an entry, empty when none was stored by that name.
+    // The inflated bytes of the first entry of that name, empty when none was stored.
     juce::MemoryBlock getUncompressedData(const juce::String& name) const;
+    juce::MemoryBlock getUncompressedDataOfEntry(int index) const;
 
     // A stream over the entry's inflated bytes, or null for an index outside
     // the table or an entry that cannot be read.
@@ -46,13 +59,15 @@ private:
     struct Entry
     {
         juce::String name;
+        std::string rawName;
+        juce::uint32 crc = 0;
         juce::int64 compressedSize = 0;
         juce::int64 uncompressedSize = 0;
         int compressionMethod = 0;
         int flags = 0;
         juce::int64 localHeaderOffset = 0;
 
-        bool isDirectory() const { return name.endsWithChar('/'); }
+        bool isDirectory() const { return ! rawName.empty() && rawName.back() == '/'; }
     };
 
     void readEntryTable();
@@ -62,7 +77,7 @@ private:
 
     std::vector<Entry> entries;
     std::unique_ptr<juce::FileInputSource> source;
-    std::map<juce::String, juce::MemoryBlock> uncompressedData;
+    std::map<int, juce::MemoryBlock> uncompressedData;
 
     JUCE_DECLARE_NON_COPYABLE(MemoryBasedZipUncompressor)
 };

@@ -214,6 +214,12 @@ std::unique_ptr<UserUnitHeader> parseUserUnitManifest(const char* manifestText, 
         return nullptr;
     }
 
+    if (std::strlen(manifestText) > maxUserUnitManifestSize)
+    {
+        message = "Manifest exceeds " + std::to_string(maxUserUnitManifestSize) + " bytes.";
+        return nullptr;
+    }
+
     if (nestsTooDeep(manifestText))
     {
         message = "Manifest nesting exceeds " + std::to_string(maxManifestNesting) + " levels.";

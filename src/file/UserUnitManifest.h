@@ -4,8 +4,13 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+// Real manifests are a few hundred bytes; a longer text is refused before it
+// is parsed, as the property tree spends about 150 bytes per byte of text.
+constexpr size_t maxUserUnitManifestSize = 64 * 1024;
 
 // Parses the manifest text (zero-terminated UTF-8 JSON) and checks it.
 // On success returns the new header and leaves any warnings in message

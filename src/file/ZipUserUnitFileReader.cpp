@@ -37,22 +37,24 @@ ReadError ZipUserUnitFileReader::findMembers()
     if (uncompressor.getNumEntries() < 2)
         return ReadErrorInvalidUserUnitFile;
 
-    // The top folder is the first path component of the first entry.
+    // The top folder is the first path component of the first entry, taken
+    // and matched as raw bytes: a folder named in another code page than
+    // UTF-8 must still find its own members.
     static const boost::regex topFolder("([^/]+/).*");
-    const auto firstName = uncompressor.getEntryName(0).toStdString();
+    const auto firstName = uncompressor.getRawEntryName(0);
     boost::smatch match;
 
     if (! boost::regex_match(firstName, match, topFolder))
         return ReadErrorInvalidUserUnitFile;
 
-    const auto folder = juce::String::fromUTF8(match[1].str().c_str());
-    manifestPath = folder + manifestFileName;
-    payloadPath = folder + payloadFileName;
+    const auto folder = match[1].str();
+    manifestPath = folder + manifestFileName.toStdString();
+    payloadPath = folder + payloadFileName.toStdString();
 
-    if (uncompressor.getIndexOfFileName(manifestPath) < 0)
+    if (uncompressor.getIndexOfRawFileName(manifestPath) < 0)
         return ReadErrorUserUnitFileMissingManifest;
 
-    if (uncompressor.getIndexOfFileName(payloadPath) < 0)
+    if (uncompressor.getIndexOfRawFileName(payloadPath) < 0)
         return ReadErrorUserUnitFileMissingPayload;
 
     return ReadErrorNoError;
@@ -60,7 +62,7 @@ ReadError ZipUserUnitFileReader::findMembers()
 
 ReadError ZipUserUnitFileReader::parseManifest()
 {
-    const auto bytes = uncompressor.getUncompressedData(manifestPath);
+    const auto bytes = uncompressor.getUncompressedDataOfEntry(uncompressor.getIndexOfRawFileName(manifestPath));
 
     // The text ends at its first zero byte, if any.
     std::string text(bytes.getSize(), '\0');
@@ -83,6 +85,6 @@ ReadError ZipUserUnitFileReader::parseManifest()
 
 void ZipUserUnitFileReader::readPayload()
 {
-    payload = uncompressor.getUncompressedData(payloadPath);
+    payload = uncompressor.getUncompressedDataOfEntry(uncompressor.getIndexOfRawFileName(payloadPath));
 }
 }

@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace zarnet_file
 {
 // Takes a unit archive apart: inflates it, finds "manifest.json" and
@@ -33,8 +35,9 @@ private:
 
     UserUnitHeader header {};
     juce::MemoryBlock payload;
-    juce::String manifestPath;
-    juce::String payloadPath;
+    // Raw name bytes, as the archive holds them.
+    std::string manifestPath;
+    std::string payloadPath;
     juce::String message { "Unitialized." };
     MemoryBasedZipUncompressor uncompressor;
 

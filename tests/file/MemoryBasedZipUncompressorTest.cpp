@@ -104,3 +104,54 @@ TEST_F(ZipUncompressing, FilesThatAreNoArchiveHaveNoEntries)
         EXPECT_TRUE(zip.uncompressAll().wasOk()) << file.getFileName();
     }
 }
+
+TEST_F(ZipUncompressing, ArchivesOfRealToolsListTheEntriesThatJuceZipFileLists)
+{
+    const auto archives = juce::File(PELTO_TEST_FIXTURES_DIR).getChildFile("zip-tools")
+                              .findChildFiles(juce::File::findFiles, false, "*.wobtalunit");
+    ASSERT_EQ(archives.size(), 9);
+
+    for (const auto& file : archives)
+    {
+        juce::ZipFile reference(file);
+        MemoryBasedZipUncompressor zip(file);
+
+        // JUCE searches further back for the end record than the last 1024 bytes.
+        if (file.getFileName() == "comment-outside-window.wobtalunit")
+        {
+            EXPECT_EQ(zip.getNumEntries(), 0);
+            continue;
+        }
+
+        ASSERT_EQ(zip.getNumEntries(), reference.getNumEntries()) << file.getFileName();
+        ASSERT_TRUE(zip.uncompressAll().wasOk()) << file.getFileName();
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto* entry = reference.getEntry(i);
+            EXPECT_EQ(zip.getEntryName(i), entry->filename) << file.getFileName() << " entry " << i;
+
+            std::unique_ptr<juce::InputStream> stream(reference.createStreamForEntry(i));
+            ASSERT_NE(stream, nullptr) << file.getFileName() << " entry " << i;
+            juce::MemoryBlock expected;
+            stream->readIntoMemoryBlock(expected);
+            EXPECT_EQ(zip.getUncompressedDataOfEntry(i), expected) << file.getFileName() << " entry " << i;
+        }
+    }
+}
+
+TEST_F(ZipUncompressing, NamesKeepTheirRawBytes)
+{
+    // Shift-JIS, as an archiver on a Japanese Windows writes it: not UTF-8.
+    const std::string sjis = "Osc1/\x90\xe0\x96\xbe.txt";
+    MemoryBasedZipUncompressor zip(juce::File(PELTO_TEST_FIXTURES_DIR).getChildFile("zip-tools/sjis-extra-member.wobtalunit"));
+    ASSERT_EQ(zip.getNumEntries(), 3);
+    ASSERT_TRUE(zip.uncompressAll().wasOk());
+
+    EXPECT_EQ(zip.getRawEntryName(2), sjis);
+    EXPECT_EQ(zip.getRawEntryName(3), std::string());
+    EXPECT_EQ(zip.getIndexOfRawFileName(sjis), 2);
+    EXPECT_EQ(zip.getIndexOfRawFileName("Osc1/\x10\xd6\xbe.txt"), -1);
+    EXPECT_EQ(textOf(zip.getUncompressedDataOfEntry(2)), "notes\n");
+    EXPECT_TRUE(zip.getUncompressedDataOfEntry(3).isEmpty());
+}

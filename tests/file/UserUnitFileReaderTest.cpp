@@ -5,6 +5,7 @@
 #include "file/UnitFileFolder.h"
 #include "support/UnitArchiveBuilder.h"
 
+#include <algorithm>
 #include <functional>
 
 using pelto_test::UnitArchiveBuilder;
@@ -229,9 +230,30 @@ const FailingUnitCase failingCases[] = {
       [](const juce::File& file) {
           // A few hundred bytes on disk; parsed, it would overflow the stack.
           writeArchive(file, UnitArchiveBuilder()
-                                 .addMember("Osc1/manifest.json", "{ \"header\": " + std::string(1000000, '['),
+                                 .addMember("Osc1/manifest.json", "{ \"header\": " + std::string(60000, '['),
                                             Compression::deflated)
                                  .addMember("Osc1/payload.bin", payloadFor("osc")));
+      } },
+    { "ManifestLongerThanItsBound", ReadErrorFailedToParseUserUnitManifest,
+      [](const juce::File& file) {
+          // 16 MB of an unused array of small numbers: a few kilobytes on
+          // disk, gigabytes once in a property tree.
+          const auto json = UnitManifest {}.toJson();
+          std::string numbers = "[0";
+          for (size_t i = 0; i < 8000000; ++i)
+              numbers += ",0";
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addMember("Osc1/manifest.json", "{ \"unused\": " + numbers + "],\n" + json.substr(1),
+                                            Compression::deflated)
+                                 .addMember("Osc1/payload.bin", payloadFor("osc")));
+      } },
+    { "UnitFolderMatchedByItsBytes", ReadErrorUserUnitFileMissingManifest,
+      [](const juce::File& file) {
+          // Shift-JIS "\u8aac\u660e" decodes as UTF-8 into the characters that the
+          // second folder's bytes spell: only the bytes tell the folders apart.
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addDirectory("\x90\xe0\x96\xbe/")
+                                 .addUnit("\x10\xd6\xbe/", UnitManifest {}, payloadFor("osc"), Compression::stored, false));
       } },
     { "PayloadMagicOfAnotherModule", ReadErrorFailedToReadUserUnitFile,
       [](const juce::File& file) {
@@ -251,6 +273,14 @@ const FailingUnitCase failingCases[] = {
       damaged([](juce::MemoryBlock& bytes, const auto& layout) {
           pelto_test::writeUint32(bytes, layout.endRecord + endDirectorySize,
                                   static_cast<juce::uint32>(layout.endRecord - layout.centralDirectory - 20));
+      }) },
+    { "DirectoryLargerThanItsBound", ReadErrorInvalidUserUnitFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          // Sound records, then more directory than any unit archive needs.
+          const auto padding = static_cast<size_t>(MemoryBasedZipUncompressor::maxCentralDirectorySize);
+          bytes.insert(juce::MemoryBlock(padding, true).getData(), padding, layout.endRecord);
+          pelto_test::writeUint32(bytes, layout.endRecord + padding + endDirectorySize,
+                                  static_cast<juce::uint32>(layout.endRecord - layout.centralDirectory + padding));
       }) },
     { "DirectoryOffsetPastTheFile", ReadErrorInvalidUserUnitFile,
       damaged([](juce::MemoryBlock& bytes, const auto& layout) {
@@ -306,6 +336,20 @@ const FailingUnitCase failingCases[] = {
       damaged([](juce::MemoryBlock& bytes, const auto& layout) {
           pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize, 10);
       }, Compression::deflated) },
+    { "DeflatedMemberCutShort", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralCompressedSize, 10);
+      }, Compression::deflated) },
+    { "DeflatedMemberShorterThanDeclared", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize,
+                                  static_cast<juce::uint32>(payloadSize + 1));
+      }, Compression::deflated) },
+    { "StoredMemberWithAnotherCrc", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          const auto payloadData = layout.localHeaders[payloadMember] + localName + std::strlen("Osc1/payload.bin");
+          bytes[payloadData + payloadSize - 1] ^= 0x01;
+      }) },
     { "DeclaredSizePastTheLimit", ReadErrorFailedToUncompressZipFile,
       damaged([](juce::MemoryBlock& bytes, const auto& layout) {
           pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize, 0xFFFFFFFF);
@@ -336,26 +380,6 @@ INSTANTIATE_TEST_SUITE_P(Archives, FailingUnitFile, ::testing::ValuesIn(failingC
 class UnitFileReading : public UnitFileFolder
 {
 };
-
-TEST_F(UnitFileReading, DamagedDeflatedPayloadIsJudgedByItsContents)
-{
-    // Damage inside deflated data is not an archive error: the payload keeps
-    // what inflates, and the magic check then refuses it.
-    UnitArchiveBuilder::Layout layout;
-    auto bytes = UnitArchiveBuilder()
-                     .addUnit("Osc1/", UnitManifest {}, payloadFor("osc", 4000), Compression::deflated, true)
-                     .build(&layout);
-    const auto payloadData = layout.localHeaders[payloadMember] + localName + std::strlen("Osc1/payload.bin");
-
-    for (size_t i = 0; i < 8; ++i)
-        bytes[payloadData + i] = static_cast<char>(0xFF);
-
-    const auto file = fileNamed("damaged.wobtalunit");
-    pelto_test::writeBytes(file, bytes);
-
-    zarnet_data::UserUnitData unit;
-    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), ReadErrorFailedToReadUserUnitFile);
-}
 
 TEST_F(UnitFileReading, MembersUpToTheLimitInAllAreRead)
 {
@@ -426,3 +450,130 @@ TEST_F(UnitFileReading, ExampleUnitFilesAllRead)
         EXPECT_GT(unit.getModule(), 0) << example.getFileName();
     }
 }
+
+//==============================================================================
+// Archives written by Info-ZIP zip and Python's zipfile (see their README).
+namespace
+{
+juce::File zipToolArchive(const char* name)
+{
+    return juce::File(PELTO_TEST_FIXTURES_DIR).getChildFile("zip-tools").getChildFile(name);
+}
+}
+
+struct ZipToolCase
+{
+    const char* file;
+    ReadError expected;
+};
+
+void PrintTo(const ZipToolCase& archive, std::ostream* os)
+{
+    *os << archive.file;
+}
+
+class ZipToolArchive : public ::testing::TestWithParam<ZipToolCase>
+{
+};
+
+TEST_P(ZipToolArchive, ReadsWithItsCode)
+{
+    const auto file = zipToolArchive(GetParam().file);
+    ASSERT_TRUE(file.existsAsFile());
+
+    zarnet_data::UserUnitData unit;
+    ASSERT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), GetParam().expected);
+
+    if (GetParam().expected != ReadErrorNoError)
+        return;
+
+    // Every tool's archive holds the same unit: a 1504-byte oscillator payload.
+    const auto& binary = unit.getUnitBinary();
+    ASSERT_EQ(binary.getSize(), 1504u + 1156u);
+    EXPECT_EQ(unit.getModule(), 4);
+    EXPECT_STREQ(static_cast<const char*>(binary.getData()) + 18, "ZipTool");
+    EXPECT_EQ(std::memcmp(static_cast<const char*>(binary.getData()) + 1024, "UOSC", 4), 0);
+    // The second descriptor: minimum -100, maximum 100, percent with a negative minimum.
+    EXPECT_EQ(binary[52], static_cast<char>(-100));
+    EXPECT_EQ(binary[53], 100);
+    EXPECT_EQ(binary[54], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealTools, ZipToolArchive,
+    ::testing::Values(ZipToolCase { "infozip.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "infozip-streamed.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "python-deflated.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "python-stored-zip64.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "utf8-names.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "comment-inside-window.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "comment-outside-window.wobtalunit", ReadErrorInvalidUserUnitFile },
+                      ZipToolCase { "sjis-extra-member.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "sjis-folder.wobtalunit", ReadErrorNoError }),
+    [](const auto& info) {
+        auto name = juce::File::createFileWithoutCheckingPath(info.param.file).getFileNameWithoutExtension();
+        return name.removeCharacters("-").toStdString();
+    });
+
+//==============================================================================
+// A single flipped bit anywhere in a real archive's payload data.
+struct BitFlipCase
+{
+    const char* file;
+    size_t payloadDataSize;
+    size_t everyNthBit;
+};
+
+void PrintTo(const BitFlipCase& flips, std::ostream* os)
+{
+    *os << flips.file;
+}
+
+class PayloadBitFlip : public UnitFileFolder, public ::testing::WithParamInterface<BitFlipCase>
+{
+};
+
+TEST_P(PayloadBitFlip, IsRefusedUnlessTheUnitStaysTheSame)
+{
+    const auto& param = GetParam();
+    juce::MemoryBlock sound;
+    ASSERT_TRUE(zipToolArchive(param.file).loadFileAsData(sound));
+
+    zarnet_data::UserUnitData original;
+    ASSERT_EQ(zarnet_file::UserUnitFileReader(original).read(zipToolArchive(param.file)), ReadErrorNoError);
+
+    // The payload's data follows its local header's name and extra field.
+    const std::string name = "Osc1/payload.bin";
+    const auto* begin = static_cast<const char*>(sound.getData());
+    const auto nameAt = static_cast<size_t>(std::search(begin, begin + sound.getSize(), name.begin(), name.end()) - begin);
+    const auto dataAt = nameAt + name.size() + juce::ByteOrder::littleEndianShort(begin + nameAt - 2);
+    ASSERT_LE(dataAt + param.payloadDataSize, sound.getSize());
+
+    const auto file = fileNamed("flipped.wobtalunit");
+    size_t refused = 0;
+
+    for (size_t bit = 0; bit < param.payloadDataSize * 8; bit += param.everyNthBit)
+    {
+        auto bytes = sound;
+        bytes[dataAt + bit / 8] ^= static_cast<char>(1 << (bit % 8));
+        pelto_test::writeBytes(file, bytes);
+
+        zarnet_data::UserUnitData unit;
+        const auto code = zarnet_file::UserUnitFileReader(unit).read(file);
+
+        // Deflated data has a few bits that nothing reads; a flip there is harmless.
+        if (code == ReadErrorNoError)
+            ASSERT_EQ(unit.getUnitBinary(), original.getUnitBinary()) << "bit " << bit;
+        else
+            ASSERT_EQ(code, ReadErrorFailedToUncompressZipFile) << "bit " << bit;
+
+        refused += code == ReadErrorFailedToUncompressZipFile;
+    }
+
+    EXPECT_GT(refused, param.payloadDataSize * 8 / param.everyNthBit * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealTools, PayloadBitFlip,
+                         ::testing::Values(BitFlipCase { "python-deflated.wobtalunit", 301, 1 },
+                                           BitFlipCase { "python-stored-zip64.wobtalunit", 1504, 9 }),
+                         [](const auto& info) { return info.index == 0 ? std::string("Deflated") : std::string("StoredZip64"); });

@@ -259,7 +259,7 @@ TEST(UserUnitManifest, DeepNestingIsRefusedBeforeTheParserRecursesIntoIt)
     const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
 
     std::string message;
-    EXPECT_EQ(parseUserUnitManifest(nested(100000).c_str(), message), nullptr);
+    EXPECT_EQ(parseUserUnitManifest(nested(30000).c_str(), message), nullptr);
     EXPECT_EQ(message, "Manifest nesting exceeds 256 levels.");
     EXPECT_EQ(parseUserUnitManifest(nested(257).c_str(), message), nullptr);
     EXPECT_EQ(message, "Manifest nesting exceeds 256 levels.");
@@ -275,6 +275,24 @@ TEST(UserUnitManifest, DeepNestingIsRefusedBeforeTheParserRecursesIntoIt)
     ASSERT_NE(header, nullptr) << message;
     EXPECT_EQ(message, warningName);
     EXPECT_EQ(std::string(header->name), "\"" + std::string(12, '['));
+}
+
+TEST(UserUnitManifest, TextLongerThanTheBoundIsRefusedBeforeItIsParsed)
+{
+    // A valid manifest padded by an unused key to exactly size bytes.
+    const auto padded = [](size_t size) {
+        const std::string head = "{ \"unused\": \"";
+        const std::string tail = "\",\n" + Manifest().json().substr(1);
+        return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+    };
+
+    std::string message;
+    const auto atTheBound = padded(maxUserUnitManifestSize);
+    ASSERT_EQ(atTheBound.size(), maxUserUnitManifestSize);
+    EXPECT_NE(parseUserUnitManifest(atTheBound.c_str(), message), nullptr) << message;
+
+    EXPECT_EQ(parseUserUnitManifest(padded(maxUserUnitManifestSize + 1).c_str(), message), nullptr);
+    EXPECT_EQ(message, "Manifest exceeds 65536 bytes.");
 }
 
 std::unique_ptr<UserUnitHeader> parseOk(const Manifest& manifest, std::string& message)
