@@ -17,6 +17,8 @@ namespace platform
 // message returns at once and a short one never cuts into it; each finished
 // long message is posted back to the program's thread. A short message
 // returns once it has gone out, so a close right after it cannot lose it.
+// Once a message could not be sent the output has failed: that message is
+// not reported done and every later one is refused.
 class MidiOutDriver
 {
 public:
@@ -39,7 +41,8 @@ private:
     };
 
     void run();
-    void send (const Item& item);
+    // False when the message could not be sent.
+    bool send (const Item& item);
 
     const ThreadId callbackThread;
     const UINT_PTR handle;
@@ -52,6 +55,7 @@ private:
     std::uint64_t itemsQueued = 0;
     std::uint64_t itemsSent = 0;
     bool stopping = false;
+    bool failed = false;
     std::thread sender;
 };
 }
