@@ -19,6 +19,11 @@ struct MappingCase
     std::optional<RawMidiAddress> expected;
 };
 
+void PrintTo (const MappingCase& mappingCase, std::ostream* stream)
+{
+    *stream << mappingCase.name;
+}
+
 class RawMidiAddressMapping : public ::testing::TestWithParam<MappingCase>
 {
 };

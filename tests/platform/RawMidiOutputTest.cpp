@@ -172,10 +172,10 @@ TEST_F (RawMidiDriverTest, ClosingCancelsALongWritePromptly)
     // Closing the port ends with the driver going, as midiOutClose does.
     const auto start = SteadyClock::now();
     driver.reset();
-    const auto elapsed = SteadyClock::now() - start;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds> (SteadyClock::now() - start);
 
     // Generous: a correctness bound, not a measurement.
-    EXPECT_LT (elapsed, 500ms);
+    EXPECT_LT (elapsed.count(), 500);
     EXPECT_LT (device->getTakenCount(), unit.bytes.size());
     EXPECT_TRUE (device->wasDiscarded());
     EXPECT_FALSE (notices.next (50ms).has_value());
@@ -198,6 +198,11 @@ enum class Unplug
     whileWriting,
     whileWaitingForRoom
 };
+
+void PrintTo (Unplug unplug, std::ostream* stream)
+{
+    *stream << (unplug == Unplug::whileWriting ? "while writing" : "while waiting for room");
+}
 
 class RawMidiUnplugTest : public RawMidiDriverTest,
                           public ::testing::WithParamInterface<Unplug>
@@ -223,7 +228,14 @@ TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
 
     // Queued behind the unit, so it is answered once the unit's send ended.
     auto after = std::async (std::launch::async, [this] { return driver->shortMessage (0x403C90); });
-    ASSERT_EQ (after.wait_for (5s), std::future_status::ready) << "the send did not end";
+    const bool ended = after.wait_for (5s) == std::future_status::ready;
+
+    // Closing releases the short message, so that a hung send fails the test
+    // rather than hanging it.
+    if (! ended)
+        driver->close();
+
+    ASSERT_TRUE (ended) << "the send did not end";
     EXPECT_EQ (after.get(), MMSYSERR_NODRIVER);
 
     LongMessage next (makeSysEx (48, 2));
@@ -262,6 +274,11 @@ struct OpenCase
     bool busy;
     bool takesRawMidi;
 };
+
+void PrintTo (const OpenCase& openCase, std::ostream* stream)
+{
+    *stream << openCase.name;
+}
 
 class SystemMidiOutputOpenerTest : public ::testing::TestWithParam<OpenCase>
 {
