@@ -112,6 +112,7 @@ void MidiOutDriver::run()
     for (;;)
     {
         Item item;
+        bool failedBefore = false;
 
         {
             std::unique_lock<std::mutex> guard (lock);
@@ -122,14 +123,21 @@ void MidiOutDriver::run()
 
             item = items.front();
             items.pop_front();
+            failedBefore = failed;
         }
 
-        const bool sent = send (item);
+        // What was queued behind a message that could not be sent is not
+        // sent either: it would reach the device without what came before.
+        const bool sent = ! failedBefore && send (item);
 
         {
             std::lock_guard<std::mutex> guard (lock);
             failed = failed || ! sent;
             ++itemsSent;
+
+            // Once closing has begun the header belongs to the program again.
+            if (item.header != nullptr && ! stopping)
+                finishHeader (*item.header, sent);
         }
 
         itemSent.notify_all();
@@ -146,24 +154,20 @@ bool MidiOutDriver::send (const Item& item)
         return connection->sendShortMessage (bytes, getShortMessageLength (bytes[0]));
     }
 
-    const bool sent = connection->sendSysEx (reinterpret_cast<const std::uint8_t*> (item.header->lpData),
-                                             (int) item.header->dwBufferLength);
+    return connection->sendSysEx (reinterpret_cast<const std::uint8_t*> (item.header->lpData),
+                                  (int) item.header->dwBufferLength);
+}
 
-    std::lock_guard<std::mutex> guard (lock);
-
-    // Once closing has begun the header belongs to the program again.
-    if (stopping)
-        return sent;
-
+void MidiOutDriver::finishHeader (MIDIHDR& header, bool sent)
+{
     if (! sent)
     {
         // Given back, but not sent: no done notice.
-        item.header->dwFlags &= ~MHDR_INQUEUE;
-        return false;
+        header.dwFlags &= ~MHDR_INQUEUE;
+        return;
     }
 
-    markMidiHeaderDone (*item.header);
-    PostThreadMessageW (callbackThread, MM_MOM_DONE, handle, reinterpret_cast<std::intptr_t> (item.header));
-    return true;
+    markMidiHeaderDone (header);
+    PostThreadMessageW (callbackThread, MM_MOM_DONE, handle, reinterpret_cast<std::intptr_t> (&header));
 }
 }

@@ -17,8 +17,8 @@ namespace platform
 // message returns at once and a short one never cuts into it; each finished
 // long message is posted back to the program's thread. A short message
 // returns once it has gone out, so a close right after it cannot lose it.
-// Once a message could not be sent the output has failed: that message is
-// not reported done and every later one is refused.
+// Once a message could not be sent the output has failed: neither that
+// message nor any queued or given after it is sent or reported done.
 class MidiOutDriver
 {
 public:
@@ -43,6 +43,8 @@ private:
     void run();
     // False when the message could not be sent.
     bool send (const Item& item);
+    // Under the lock: reports a sent message done, or gives an unsent one back.
+    void finishHeader (MIDIHDR& header, bool sent);
 
     const ThreadId callbackThread;
     const UINT_PTR handle;

@@ -218,7 +218,9 @@ TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
     if (GetParam() == Unplug::whileWriting)
         device->unplugAfter (1000);
 
+    LongMessage behind (makeSysEx (48, 3));
     queue (unit);
+    queue (behind);
 
     if (GetParam() == Unplug::whileWaitingForRoom)
     {
@@ -243,8 +245,12 @@ TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
     EXPECT_EQ (driver->longMessage (&next.header), MMSYSERR_NODRIVER);
 
     EXPECT_FALSE (notices.next (50ms).has_value());
-    EXPECT_EQ (unit.header.dwFlags & (MHDR_DONE | MHDR_INQUEUE), 0u);
-    EXPECT_EQ (driver->unprepareHeader (&unit.header), MMSYSERR_NOERROR);
+
+    for (auto* message : { &unit, &behind })
+    {
+        EXPECT_EQ (message->header.dwFlags & (MHDR_DONE | MHDR_INQUEUE), 0u);
+        EXPECT_EQ (driver->unprepareHeader (&message->header), MMSYSERR_NOERROR);
+    }
     driver->close();
 }
 
