@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <optional>
 #include <thread>
@@ -257,6 +258,69 @@ TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
 INSTANTIATE_TEST_SUITE_P (Device, RawMidiUnplugTest,
     ::testing::Values (Unplug::whileWriting, Unplug::whileWaitingForRoom),
     [] (const auto& info) { return info.param == Unplug::whileWriting ? std::string ("WhileWriting") : std::string ("WhileWaitingForRoom"); });
+
+// An output whose first message waits for the test and then fails, as a
+// sequencer port may refuse a piece once and take the next.
+class FailingOnceOutput : public MidiOutputConnection
+{
+public:
+    bool sendShortMessage (const std::uint8_t*, int) override { return true; }
+
+    bool sendSysEx (const std::uint8_t* bytes, int size) override
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        attempts.emplace_back (bytes, bytes + size);
+
+        if (attempts.size() > 1)
+            return true;
+
+        released.wait (guard, [this] { return release; });
+        return false;
+    }
+
+    void cancel() override {}
+
+    void failTheFirst()
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        release = true;
+        released.notify_all();
+    }
+
+    std::vector<Bytes> getAttempts()
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        return attempts;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    std::vector<Bytes> attempts;
+};
+
+TEST (MidiOutDriverFailure, SendsNothingThatWasQueuedBehindAMessageThatFailed)
+{
+    DoneNotices notices;
+    auto connection = std::make_unique<FailingOnceOutput>();
+    auto& output = *connection;
+    MidiOutDriver driver (notices.id, 9, std::move (connection));
+    LongMessage first (makeSysEx (48, 1));
+    LongMessage second (makeSysEx (48, 2));
+
+    ASSERT_EQ (driver.prepareHeader (&first.header), MMSYSERR_NOERROR);
+    ASSERT_EQ (driver.prepareHeader (&second.header), MMSYSERR_NOERROR);
+    ASSERT_EQ (driver.longMessage (&first.header), MMSYSERR_NOERROR);
+    ASSERT_EQ (driver.longMessage (&second.header), MMSYSERR_NOERROR);
+    output.failTheFirst();
+
+    EXPECT_EQ (driver.shortMessage (0x403C90), MMSYSERR_NODRIVER);
+    EXPECT_EQ (output.getAttempts(), std::vector<Bytes> { first.bytes });
+    EXPECT_FALSE (notices.next (50ms).has_value());
+    EXPECT_EQ (second.header.dwFlags & (MHDR_DONE | MHDR_INQUEUE), 0u);
+    driver.close();
+}
 
 //==============================================================================
 // The sequencer output that the opener falls back to.
