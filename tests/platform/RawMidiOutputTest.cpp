@@ -214,19 +214,17 @@ TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
     constexpr std::size_t bufferSize = 4096;
     open ({ 3125.0, bufferSize });
     LongMessage unit (makeSysEx (32 * 1024, 1));
-
-    if (GetParam() == Unplug::whileWriting)
-        device->unplugAfter (1000);
-
     LongMessage behind (makeSysEx (48, 3));
     queue (unit);
     queue (behind);
+    waitUntilBufferFull (bufferSize);
 
-    if (GetParam() == Unplug::whileWaitingForRoom)
-    {
-        waitUntilBufferFull (bufferSize);
+    // The device goes while the writer hands it bytes as room appears, or
+    // while it waits for room.
+    if (GetParam() == Unplug::whileWriting)
+        device->unplugAfter (bufferSize + 100);
+    else
         device->unplug();
-    }
 
     // Queued behind the unit, so it is answered once the unit's send ended.
     auto after = std::async (std::launch::async, [this] { return driver->shortMessage (0x403C90); });
@@ -251,6 +249,7 @@ TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
         EXPECT_EQ (message->header.dwFlags & (MHDR_DONE | MHDR_INQUEUE), 0u);
         EXPECT_EQ (driver->unprepareHeader (&message->header), MMSYSERR_NOERROR);
     }
+
     driver->close();
 }
 
