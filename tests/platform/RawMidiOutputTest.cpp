@@ -4,11 +4,12 @@
 #include "platform/ThreadMessageQueue.h"
 #include "support/FakeRawMidiDevice.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <future>
 #include <optional>
 #include <thread>
