@@ -10,10 +10,11 @@
 
 namespace platform
 {
-// A system output port reached through the ALSA sequencer directly. JUCE
-// hands each SysEx message to the sequencer as one event, and the kernel's
-// bridge to a MIDI device silently drops an event larger than its output
-// buffer; here long messages go out in paced pieces instead.
+// A system output port reached through the ALSA sequencer directly, for
+// ports with no raw MIDI substream that can be opened. JUCE hands each SysEx
+// message to the sequencer as one event, and the kernel's bridge to a MIDI
+// device silently drops an event larger than its output buffer; here long
+// messages go out in paced pieces instead.
 class AlsaSequencerOutput : public MidiOutputConnection
 {
 public:

@@ -38,12 +38,19 @@ MMRESULT MidiOutDriver::shortMessage (std::uint32_t message)
     if (stopping)
         return MMSYSERR_INVALHANDLE;
 
+    if (failed)
+        return MMSYSERR_NODRIVER;
+
     items.push_back ({ message, nullptr });
     const auto ticket = ++itemsQueued;
     itemAdded.notify_one();
 
     itemSent.wait (guard, [this, ticket] { return stopping || itemsSent >= ticket; });
-    return itemsSent >= ticket ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
+
+    if (itemsSent < ticket)
+        return MMSYSERR_INVALHANDLE;
+
+    return failed ? MMSYSERR_NODRIVER : MMSYSERR_NOERROR;
 }
 
 MMRESULT MidiOutDriver::prepareHeader (MIDIHDR* header)
@@ -71,6 +78,9 @@ MMRESULT MidiOutDriver::longMessage (MIDIHDR* header)
 
         if (stopping)
             return MMSYSERR_INVALHANDLE;
+
+        if (failed)
+            return MMSYSERR_NODRIVER;
 
         markMidiHeaderQueued (*header);
         items.push_back ({ 0, header });
@@ -102,6 +112,7 @@ void MidiOutDriver::run()
     for (;;)
     {
         Item item;
+        bool failedBefore = false;
 
         {
             std::unique_lock<std::mutex> guard (lock);
@@ -112,39 +123,51 @@ void MidiOutDriver::run()
 
             item = items.front();
             items.pop_front();
+            failedBefore = failed;
         }
 
-        send (item);
+        // What was queued behind a message that could not be sent is not
+        // sent either: it would reach the device without what came before.
+        const bool sent = ! failedBefore && send (item);
 
         {
             std::lock_guard<std::mutex> guard (lock);
+            failed = failed || ! sent;
             ++itemsSent;
+
+            // Once closing has begun the header belongs to the program again.
+            if (item.header != nullptr && ! stopping)
+                finishHeader (*item.header, sent);
         }
 
         itemSent.notify_all();
     }
 }
 
-void MidiOutDriver::send (const Item& item)
+bool MidiOutDriver::send (const Item& item)
 {
     if (item.header == nullptr)
     {
         const std::uint8_t bytes[] = { (std::uint8_t) item.shortMessage,
                                        (std::uint8_t) (item.shortMessage >> 8),
                                        (std::uint8_t) (item.shortMessage >> 16) };
-        connection->sendShortMessage (bytes, getShortMessageLength (bytes[0]));
+        return connection->sendShortMessage (bytes, getShortMessageLength (bytes[0]));
+    }
+
+    return connection->sendSysEx (reinterpret_cast<const std::uint8_t*> (item.header->lpData),
+                                  (int) item.header->dwBufferLength);
+}
+
+void MidiOutDriver::finishHeader (MIDIHDR& header, bool sent)
+{
+    if (! sent)
+    {
+        // Given back, but not sent: no done notice.
+        header.dwFlags &= ~MHDR_INQUEUE;
         return;
     }
 
-    connection->sendSysEx (reinterpret_cast<const std::uint8_t*> (item.header->lpData), (int) item.header->dwBufferLength);
-
-    std::lock_guard<std::mutex> guard (lock);
-
-    // Once closing has begun the header belongs to the program again.
-    if (stopping)
-        return;
-
-    markMidiHeaderDone (*item.header);
-    PostThreadMessageW (callbackThread, MM_MOM_DONE, handle, reinterpret_cast<std::intptr_t> (item.header));
+    markMidiHeaderDone (header);
+    PostThreadMessageW (callbackThread, MM_MOM_DONE, handle, reinterpret_cast<std::intptr_t> (&header));
 }
 }

@@ -17,6 +17,8 @@ namespace platform
 // message returns at once and a short one never cuts into it; each finished
 // long message is posted back to the program's thread. A short message
 // returns once it has gone out, so a close right after it cannot lose it.
+// Once a message could not be sent the output has failed: neither that
+// message nor any queued or given after it is sent or reported done.
 class MidiOutDriver
 {
 public:
@@ -39,7 +41,10 @@ private:
     };
 
     void run();
-    void send (const Item& item);
+    // False when the message could not be sent.
+    bool send (const Item& item);
+    // Under the lock: reports a sent message done, or gives an unsent one back.
+    void finishHeader (MIDIHDR& header, bool sent);
 
     const ThreadId callbackThread;
     const UINT_PTR handle;
@@ -52,6 +57,7 @@ private:
     std::uint64_t itemsQueued = 0;
     std::uint64_t itemsSent = 0;
     bool stopping = false;
+    bool failed = false;
     std::thread sender;
 };
 }

@@ -1,7 +1,7 @@
 #include "platform/MidiPortDirectory.h"
 
-#include "platform/AlsaSequencerOutput.h"
 #include "platform/SystemMidiInputConnection.h"
+#include "platform/SystemMidiOutputOpener.h"
 #include "platform/VirtualInputEndpoint.h"
 #include "platform/VirtualOutputEndpoint.h"
 
@@ -103,7 +103,7 @@ std::unique_ptr<MidiOutputConnection> MidiPortDirectory::openOutput (int index)
     const auto systemPorts = juce::MidiOutput::getAvailableDevices();
 
     if (index < systemPorts.size())
-        return AlsaSequencerOutput::open (systemPorts[index].identifier);
+        return SystemMidiOutputOpener::forAlsa().open (systemPorts[index].identifier);
 
     std::shared_ptr<VirtualOutputEndpoint> endpoint;
 

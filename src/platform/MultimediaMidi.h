@@ -19,6 +19,7 @@ constexpr MMRESULT MMSYSERR_ERROR = 1;
 constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
 constexpr MMRESULT MMSYSERR_ALLOCATED = 4;
 constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
+constexpr MMRESULT MMSYSERR_NODRIVER = 6;
 constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT MIDIERR_UNPREPARED = 64;
@@ -84,10 +85,13 @@ MMRESULT midiInReset (HMIDIIN handle);
 MMRESULT midiInClose (HMIDIIN handle);
 
 MMRESULT midiOutOpen (HMIDIOUT* handle, unsigned int deviceId, UINT_PTR callback, UINT_PTR instance, std::uint32_t flags);
+// MMSYSERR_NODRIVER once a message could not be sent (the device went away).
 MMRESULT midiOutShortMsg (HMIDIOUT handle, std::uint32_t message);
 MMRESULT midiOutPrepareHeader (HMIDIOUT handle, MIDIHDR* header, unsigned int headerSize);
 MMRESULT midiOutUnprepareHeader (HMIDIOUT handle, MIDIHDR* header, unsigned int headerSize);
-// Returns at once; MM_MOM_DONE follows once the whole message has gone out.
+// Returns at once; MM_MOM_DONE follows once the driver has taken the last
+// byte. A message that could not be sent gets no MM_MOM_DONE: its header is
+// given back unmarked, and every later call answers MMSYSERR_NODRIVER.
 MMRESULT midiOutLongMsg (HMIDIOUT handle, MIDIHDR* header, unsigned int headerSize);
 // Abandons messages not yet sent (no MM_MOM_DONE follows for them).
 MMRESULT midiOutClose (HMIDIOUT handle);
