@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <utility>
 
 namespace pelto_test
 {
 // Time stands still until a wait finds the queue empty; then the wait's
-// whole span passes at once.
+// whole span passes at once. A reply set with whenWaiting arrives at the
+// next wait instead, that is after the request has gone out.
 class ManualReplyWaitClock : public zarnet_midi::ReplyWaitClock
 {
 public:
@@ -21,11 +24,16 @@ public:
 
     void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
+        if (whenWaiting)
+            std::exchange(whenWaiting, {})();
+
         if (queue.isEmpty())
             now += milliseconds;
     }
 
     std::atomic<uint32_t> now;
+    // Runs once, at the next wait.
+    std::function<void()> whenWaiting;
 };
 
 // Real time, except that a wait no message ends within a short grace
