@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace pelto_test
@@ -59,5 +61,19 @@ public:
 private:
     const uint32_t grace;
     std::atomic<uint32_t> skipped { 0 };
+};
+
+// The same, except that a wait a message ends returns only a little later,
+// once the messages right behind it have arrived too: a reply the device
+// sends twice is queued whole before the task takes its first copy.
+class SettlingReplyWaitClock : public FastForwardReplyWaitClock
+{
+public:
+    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    {
+        FastForwardReplyWaitClock::waitForMessage(queue, milliseconds);
+        if (! queue.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 };
 }
