@@ -478,6 +478,10 @@ class WriteBankEndCancelTest : public WriteUserDataProcessTest,
 TEST_P(WriteBankEndCancelTest, ACancelBetweenBanksSendsNothingOfTheNextBank)
 {
     const auto& testCase = GetParam();
+    // The delay unit sits one row above its slot, so that the delay bank
+    // starts with a swap instead of a step that sends nothing.
+    data.getDelFXData(0) = data.getDelFXData(1);
+    data.getDelFXData(1) = zarnet_data::UserDelFXData();
     device.delayNext(testCase.first, 100, testCase.firstSkipped);
     CancelAtTheEndOfABank listener(device, testCase.lastRequest);
     auto& transport = manager->getMidiDevice();
@@ -496,7 +500,7 @@ TEST_P(WriteBankEndCancelTest, ACancelBetweenBanksSendsNothingOfTheNextBank)
 }
 
 // Oscillators: two swaps, one step without a swap, 13 clears; modulation:
-// 4 clears, a dump, 11 clears; delay: 7 clears.
+// 4 clears, a dump, 11 clears; delay: a swap, 7 clears.
 INSTANTIATE_TEST_SUITE_P(
     Banks, WriteBankEndCancelTest,
     ::testing::Values(
@@ -504,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                       { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B, 0x04, 0x0F, 0xF7 }, 0x01 },
         BankEndCase { "before_delay", Request::clear, 13, 1 + 2 + 14,
                       { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B, 0x01, 0x0F, 0xF7 }, 0x02 },
-        BankEndCase { "before_reverb", Request::clear, 28, 1 + 2 + 13 + 16 + 1,
+        BankEndCase { "before_reverb", Request::swap, 2, 1 + 2 + 13 + 16 + 1,
                       { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B, 0x02, 0x07, 0xF7 }, 0x03 }),
     [](const ::testing::TestParamInfo<BankEndCase>& info) { return std::string(info.param.name); });
 
