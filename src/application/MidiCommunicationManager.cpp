@@ -2,6 +2,7 @@
 
 #include "application/MidiCommunicationProcessFactory.h"
 #include "midi/MidiCommunicationProcess.h"
+#include "midi/WriteUserDataProcess.h"
 #include "ui/MidiCommunicationDialog.h"
 
 namespace zarnet_midi
@@ -10,11 +11,13 @@ MidiCommunicationManager::MidiCommunicationManager() = default;
 
 MidiCommunicationManager::~MidiCommunicationManager() = default;
 
-int MidiCommunicationManager::writeUserData (zarnet_data::UserData& userData)
+int MidiCommunicationManager::writeUserData (zarnet_data::UserData& userData, bool& deviceChanged)
 {
     MidiCommunicationProcessFactory factory;
     const auto process = factory.createWriteUserDataProcess (userData);
-    return runProcess (*process);
+    const auto result = runProcess (*process);
+    deviceChanged = process->hasChangedDevice();
+    return result;
 }
 
 int MidiCommunicationManager::receiveUserData (zarnet_data::UserData& userData)

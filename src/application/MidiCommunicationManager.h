@@ -26,8 +26,9 @@ public:
     ~MidiCommunicationManager() override;
 
     // Writes the set to the device, updating its device slot indices and
-    // states; 0 on success, 1 otherwise.
-    int writeUserData (zarnet_data::UserData& userData);
+    // states; 0 on success, 1 otherwise. deviceChanged tells whether the
+    // job may have changed the device, whatever its result.
+    int writeUserData (zarnet_data::UserData& userData, bool& deviceChanged);
 
     // Reads the device's slot headers into the set; 0 on success, 1
     // otherwise.

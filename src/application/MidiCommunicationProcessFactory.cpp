@@ -5,7 +5,7 @@
 
 namespace zarnet_midi
 {
-std::unique_ptr<midi::MidiCommunicationProcess>
+std::unique_ptr<WriteUserDataProcess>
     MidiCommunicationProcessFactory::createWriteUserDataProcess (zarnet_data::UserData& userData) const
 {
     return std::make_unique<WriteUserDataProcess> (userData);

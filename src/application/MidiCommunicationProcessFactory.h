@@ -16,6 +16,8 @@ class UserData;
 
 namespace zarnet_midi
 {
+class WriteUserDataProcess;
+
 // Makes the jobs of the two device commands; the caller owns each job, and
 // the set must outlive it.
 class MidiCommunicationProcessFactory
@@ -24,7 +26,7 @@ public:
     MidiCommunicationProcessFactory() = default;
     virtual ~MidiCommunicationProcessFactory() = default;
 
-    std::unique_ptr<midi::MidiCommunicationProcess> createWriteUserDataProcess (zarnet_data::UserData& userData) const;
+    std::unique_ptr<WriteUserDataProcess> createWriteUserDataProcess (zarnet_data::UserData& userData) const;
     std::unique_ptr<midi::MidiCommunicationProcess> createReceiveUserDataProcess (zarnet_data::UserData& userData) const;
 
 private:

@@ -19,9 +19,10 @@ bool sendUserDataCommand()
     // The job updates the live set's device slot indices and states in
     // place, also when it fails part-way.
     auto& liveUserData = zarnet_data::DataCenter::getInstance()->getUserData();
-    const auto result = zarnet_midi::MidiCommunicationManager::getInstance()->writeUserData (liveUserData);
+    bool deviceChanged = false;
+    const auto result = zarnet_midi::MidiCommunicationManager::getInstance()->writeUserData (liveUserData, deviceChanged);
 
-    // A failed send leaves the history alone, so nothing else tells the
+    // A failed send may leave the history alone, so nothing else tells the
     // lists about the slots it has emptied.
     data::DataChangeBroadcaster::getInstance()->sendChangeNotification();
 
@@ -29,6 +30,15 @@ bool sendUserDataCommand()
     {
         application::ApplicationUndoManager::getInstance()->clearUndoHistory();
         application::DataEditStatus::getInstance()->clearEdited();
+    }
+    else if (deviceChanged)
+    {
+        // The history no longer describes the device: undoing would bring
+        // back device slot indices and states that the send has changed,
+        // and undoing to the first edit would lower the modified flag while
+        // the device still differs from the list.
+        application::ApplicationUndoManager::getInstance()->clearUndoHistory();
+        application::DataEditStatus::getInstance()->setEdited();
     }
 
     return true;

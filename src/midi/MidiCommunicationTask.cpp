@@ -67,6 +67,9 @@ AnalyzedInformation MidiCommunicationTask::waitForReply(const std::vector<Messag
 
 void MidiCommunicationTask::send(const juce::MemoryBlock& message)
 {
+    // Replies are not matched to requests: one left over from an earlier
+    // request (a doubled or a late reply) would pass for this one's answer.
+    queue.clear();
     transport.Send(CWQVMidiMessage(static_cast<const unsigned char*>(message.getData()),
                                    static_cast<unsigned int>(message.getSize())));
 }

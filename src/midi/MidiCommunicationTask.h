@@ -17,8 +17,8 @@ namespace zarnet_midi
 {
 // One request to the device and the wait for its reply. A task keeps a copy
 // of every complete SysEx message the transport receives while it listens,
-// whoever it is for; the wait takes the first one of an accepted kind,
-// also one that arrived before the request was sent.
+// whoever it is for; the wait takes the first one of an accepted kind. What
+// was queued when a request goes out is dropped: it cannot be its answer.
 //
 // The most derived class joins the transport at the end of its constructor
 // and leaves it at the start of its destructor, so that the receive thread
@@ -41,7 +41,8 @@ protected:
     void joinTransport();
     void leaveTransport();
 
-    // Sends one message; a failed send shows as the reply's time-out.
+    // Drops the queued messages and sends one message; a failed send shows
+    // as the reply's time-out.
     void send(const juce::MemoryBlock& message);
 
     int32_t channel;

@@ -30,6 +30,12 @@ bool MidiMessageQueue::isEmpty() const
     return messages.empty();
 }
 
+void MidiMessageQueue::clear()
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    messages.clear();
+}
+
 bool MidiMessageQueue::waitForMessage(uint32_t milliseconds) const
 {
     std::unique_lock<std::mutex> guard(lock);

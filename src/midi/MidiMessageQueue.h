@@ -25,6 +25,9 @@ public:
 
     bool isEmpty() const;
 
+    // Drops every queued message.
+    void clear();
+
     // Blocks until a message is queued or about milliseconds have passed;
     // true when a message is queued.
     bool waitForMessage(uint32_t milliseconds) const;

@@ -30,6 +30,37 @@ juce::String WriteUserDataProcess::getTitle() const
     return getLocalizedText("ConnectionWriteUserDataTitle");
 }
 
+int32_t WriteUserDataProcess::noteChange(int32_t result)
+{
+    // A time-out or a broken reply may follow a request the device carried
+    // out; only a refusal says that it did not.
+    if (result != MidiCommunicationErrorReceiveNakOnReceive && result != MidiCommunicationErrorReceiveUserCommErr)
+        changedDevice.store(true);
+
+    return result;
+}
+
+template <class Record>
+void WriteUserDataProcess::followSwap(int32_t first, int32_t second)
+{
+    if (first == second)
+        return;
+
+    // Each record follows its unit, so that a job that stops here leaves
+    // indices the next send can trust.
+    for (int32_t position = 0; position < Record::numSlots; ++position)
+    {
+        auto& record = userData.getData<Record>(position);
+        if (record.getState() != zarnet_data::kUserSlotStateOnDevice)
+            continue;
+
+        if (record.getDeviceSlotIndex() == first)
+            record.setDeviceSlotIndex(second);
+        else if (record.getDeviceSlotIndex() == second)
+            record.setDeviceSlotIndex(first);
+    }
+}
+
 int32_t WriteUserDataProcess::run()
 {
     return runOnEveryBank(getLocalizedText("CommunicationProcessWriteUserData"),
@@ -82,11 +113,10 @@ int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel)
     {
         const auto [from, to] = moves.front();
         if (from != to)
-            if (const auto result = transmitter.swapSlots(from, to); result != MidiCommunicationNoError)
+            if (const auto result = noteChange(transmitter.swapSlots(from, to)); result != MidiCommunicationNoError)
                 return fail(result);
 
-        userData.getData<Record>(from).setDeviceSlotIndex(from);
-        userData.getData<Record>(to).setDeviceSlotIndex(to);
+        followSwap<Record>(from, to);
         moves.pop_front();
         countStep();
 
@@ -113,13 +143,13 @@ int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel)
 
         if (canSendUnit)
         {
-            if (const auto result = transmitter.dumpSlot(position, record); result != MidiCommunicationNoError)
+            if (const auto result = noteChange(transmitter.dumpSlot(position, record)); result != MidiCommunicationNoError)
                 return fail(result);
             record.setSlotIndex(position);
         }
         else if (record.getState() == zarnet_data::kUserSlotStateEmpty || isDuplicate)
         {
-            if (const auto result = transmitter.clearSlot(position); result != MidiCommunicationNoError)
+            if (const auto result = noteChange(transmitter.clearSlot(position)); result != MidiCommunicationNoError)
                 return fail(result);
             if (isDuplicate)
                 record.markEmpty();

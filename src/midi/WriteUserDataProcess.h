@@ -2,6 +2,8 @@
 
 #include "midi/UserDataBankProcess.h"
 
+#include <atomic>
+
 namespace zarnet_midi
 {
 // Makes the device's four banks match the slot set: moves the units the
@@ -25,8 +27,23 @@ public:
     int32_t run() override;
     juce::String getTitle() const override;
 
+    // The job sent a swap, clear or dump that the device did not refuse:
+    // the device may no longer hold what it held before, also when the job
+    // did not succeed. Read once the job has ended.
+    bool hasChangedDevice() const { return changedDevice.load(); }
+
 private:
+    // The result of a swap, clear or dump; noted when the device may have
+    // carried the request out.
+    int32_t noteChange(int32_t result);
+
     template <class Record>
     int32_t writeBank(CWQVMidi& transport, int32_t channel);
+
+    // The device exchanged the contents of two slots of the bank.
+    template <class Record>
+    void followSwap(int32_t first, int32_t second);
+
+    std::atomic<bool> changedDevice { false };
 };
 }

@@ -1,6 +1,7 @@
 #include "ui/MidiCommunicationDialog.h"
 
 #include "midi/MidiCommunicationProcess.h"
+#include "midi/MidiCommunicationResult.h"
 #include "midi/MidiCommunicationThread.h"
 #include "midi/MidiDeviceManager.h"
 #include "resources/CWQVResource.h"
@@ -21,10 +22,12 @@ constexpr int buttonWidth = 88;
 constexpr int rowHeight = 24;
 }
 
-MidiCommunicationDialog::MidiCommunicationDialog (MidiCommunicationProcess& processToRun, int stopTimeoutMs)
+MidiCommunicationDialog::MidiCommunicationDialog (MidiCommunicationProcess& processToRun, int stopTimeoutMs,
+                                                  ThreadStart start)
     : process (processToRun),
       thread (std::make_unique<MidiCommunicationThread> (processToRun)),
-      threadStopTimeoutMs (stopTimeoutMs)
+      threadStopTimeoutMs (stopTimeoutMs),
+      threadStart (std::move (start))
 {
     auto* fonts = ui::FontLibrary::getInstance();
 
@@ -109,10 +112,15 @@ void MidiCommunicationDialog::visibilityChanged()
     deviceManager->jobLock().enter();
     holdsJobLock = true;
 
-    if (deviceManager->openPorts())
-        thread->startThread();
-    else
+    if (! deviceManager->openPorts())
+    {
         triggerAsyncUpdate();
+    }
+    else if (! threadStart (*thread))
+    {
+        threadNotStarted = true;
+        triggerAsyncUpdate();
+    }
 }
 
 void MidiCommunicationDialog::resized()
@@ -174,9 +182,15 @@ void MidiCommunicationDialog::handleAsyncUpdate()
     leaveJobLock();
 
     auto* deviceManager = MidiDeviceManager::getInstance();
-    statusLabel->setText (getLocalizedText (deviceManager->isDeviceFound() ? "ConnectionErrorFailedToOpenPort"
-                                                                           : "ConnectionErrorNotFounddraveniteqz"),
-                          juce::dontSendNotification);
+
+    if (threadNotStarted)
+        statusLabel->setText (zarnet_midi::getMidiCommunicationMessage (zarnet_midi::MidiCommunicationErrorFailedToOpenDialog),
+                              juce::dontSendNotification);
+    else
+        statusLabel->setText (getLocalizedText (deviceManager->isDeviceFound() ? "ConnectionErrorFailedToOpenPort"
+                                                                               : "ConnectionErrorNotFounddraveniteqz"),
+                              juce::dontSendNotification);
+
     detailEditor->setText ({}, false);
     showOkButton();
 

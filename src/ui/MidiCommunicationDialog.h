@@ -7,6 +7,7 @@
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/ProgressBarComponent.h"
 
+#include <functional>
 #include <memory>
 
 namespace midi
@@ -18,7 +19,8 @@ class MidiCommunicationThread;
 // device manager's job lock, opens the ports and runs the job on a
 // communication thread; it follows the job's progress and texts, offers
 // Cancel while the job runs, ends the window's modal state by itself with 0
-// after a success, and otherwise waits for OK, which ends it with 1.
+// after a success, and otherwise waits for OK, which ends it with 1. Ports
+// that do not open and a thread that does not start run no job and say so.
 class MidiCommunicationDialog : public juce::Component,
                                 public juce::Button::Listener,
                                 public MidiCommunicationProcessObserver,
@@ -31,10 +33,15 @@ public:
     static constexpr int heightWithDetail = 193;
     static constexpr int defaultThreadStopTimeoutMs = 2000;
 
+    // Starts the communication thread; false when it could not be started.
+    using ThreadStart = std::function<bool (juce::Thread&)>;
+    static bool startCommunicationThread (juce::Thread& thread) { return thread.startThread(); }
+
     // The job must outlive the dialog. A thread still running when the
     // dialog goes is given threadStopTimeoutMs to stop.
     explicit MidiCommunicationDialog (MidiCommunicationProcess& process,
-                                      int threadStopTimeoutMs = defaultThreadStopTimeoutMs);
+                                      int threadStopTimeoutMs = defaultThreadStopTimeoutMs,
+                                      ThreadStart threadStart = startCommunicationThread);
     ~MidiCommunicationDialog() override;
 
     void visibilityChanged() override;
@@ -43,7 +50,7 @@ public:
     void communicationProcessChanged() override;
     void communicationThreadFinished() override;
 
-    // Reports that the ports could not be opened.
+    // Reports that the ports could not be opened or the thread not started.
     void handleAsyncUpdate() override;
 
     // The job has ended and counted as a success.
@@ -62,7 +69,9 @@ private:
     // Held from the first showing until the job ended or the ports failed;
     // a dialog that goes before then leaves it itself.
     bool holdsJobLock = false;
+    bool threadNotStarted = false;
     const int threadStopTimeoutMs;
+    const ThreadStart threadStart;
     std::unique_ptr<ui::ProgressBarComponent> progressBar;
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> cancelButton;

@@ -351,7 +351,9 @@ TEST_P (SendTest, ASuccessfulSendEmptiesTheHistoryAndLowersTheModifiedFlag)
     EXPECT_EQ (device.slots (DeviceBank::oscillator)[1].unitBinary == loadedUnit, ! send.deviceRefusesTheUnit);
     EXPECT_EQ (liveSet().getOscData (1).getState(), send.deviceRefusesTheUnit ? zarnet_data::kUserSlotStateLoaded
                                                                               : zarnet_data::kUserSlotStateOnDevice);
-    EXPECT_EQ (undoManager().canUndo(), send.deviceRefusesTheUnit);
+    // The refused unit followed the clear of slot 0, which the device
+    // carried out: the history no longer describes the device either way.
+    EXPECT_FALSE (undoManager().canUndo());
     EXPECT_EQ (isEdited(), send.deviceRefusesTheUnit);
     EXPECT_EQ (title().endsWith ("*"), send.deviceRefusesTheUnit);
 }
@@ -392,7 +394,7 @@ TEST_F (UserDataCommandsTest, AFailedSendStillShowsTheSlotsItEmptiedInTheLists)
 
     EXPECT_EQ (liveSet().getOscData (2).getState(), zarnet_data::kUserSlotStateEmpty);
     EXPECT_GE (lists.changes, 1) << "the lists still show the emptied slot's unit";
-    EXPECT_TRUE (undoManager().canUndo());
+    EXPECT_FALSE (undoManager().canUndo()) << "undoing would bring the emptied copy back";
     EXPECT_TRUE (isEdited());
 }
 

@@ -20,8 +20,7 @@ using namespace pelto_test::replies;
 using pelto_test::toMessage;
 
 // Tasks on a transport without ports: replies are handed to the task as the
-// receive thread would, before the request goes out, and time runs on a
-// manual clock.
+// receive thread would, and time runs on a manual clock.
 class MidiCommunicationTaskTest : public ::testing::Test
 {
 protected:
@@ -29,6 +28,12 @@ protected:
     {
         for (const auto& reply : replies)
             task.ReceiveSysExMessage(nullptr, toMessage(reply));
+    }
+
+    // The replies arrive once the task waits, after its request went out.
+    void answerWith(MidiCommunicationTask& task, const std::vector<Bytes>& replies)
+    {
+        clock.whenWaiting = [&task, replies] { deliver(task, replies); };
     }
 
     pelto_test::DeviceFamilyOverride family;
@@ -113,7 +118,7 @@ TEST_F(MidiCommunicationTaskTest, TransmitterMapsTheReplyToAResult)
         for (const auto& request : requests)
         {
             UserModFXDataTransmitter transmitter(transport, 0, clock);
-            deliver(transmitter, testCase.replies);
+            answerWith(transmitter, testCase.replies);
             const auto before = clock.now.load();
 
             EXPECT_EQ(request(transmitter), testCase.result);
@@ -151,7 +156,7 @@ TEST_F(MidiCommunicationTaskTest, ReceiverMapsTheReplyAndKeepsTheSlotRecord)
     {
         SCOPED_TRACE(testCase.name);
         UserDelFXDataReceiver receiver(transport, 0, clock);
-        deliver(receiver, testCase.replies);
+        answerWith(receiver, testCase.replies);
         const auto before = clock.now.load();
         const int32_t slot = 6;
 
@@ -195,12 +200,62 @@ TEST_F(MidiCommunicationTaskTest, DeviceInquiryAcceptsOnlyThisMakersFamilyAndTak
     {
         SCOPED_TRACE(testCase.name);
         DeviceInquiry inquiry(transport, clock);
-        deliver(inquiry, testCase.replies);
+        answerWith(inquiry, testCase.replies);
         const auto before = clock.now.load();
 
         EXPECT_EQ(inquiry.execute(), testCase.result);
         EXPECT_EQ(inquiry.getChannel(), testCase.channel);
         EXPECT_EQ(clock.now.load() - before, testCase.virtualWaitMs);
+    }
+}
+
+struct LeftOverCase
+{
+    const char* name;
+    // Queued before the request goes out: a doubled or late reply.
+    std::vector<Bytes> leftOver;
+    // The device's answer to the request.
+    std::vector<Bytes> answer;
+    MidiCommunicationResult result;
+};
+
+TEST_F(MidiCommunicationTaskTest, AReplyQueuedBeforeTheRequestCannotAnswerIt)
+{
+    const int32_t slot = 2;
+    const LeftOverCase transmitterCases[] = {
+        { "acknowledge, then a refusal", { maker(0x23) }, { maker(0x24) }, MidiCommunicationErrorReceiveNakOnReceive },
+        { "acknowledge, then silence", { maker(0x23) }, {}, MidiCommunicationErrorTimeout },
+        { "refusal, then an acknowledge", { maker(0x24) }, { maker(0x23) }, MidiCommunicationNoError },
+    };
+
+    for (const auto& testCase : transmitterCases)
+    {
+        SCOPED_TRACE(testCase.name);
+        UserOscDataTransmitter transmitter(transport, 0, clock);
+        deliver(transmitter, testCase.leftOver);
+        answerWith(transmitter, testCase.answer);
+
+        EXPECT_EQ(transmitter.clearSlot(slot), testCase.result);
+    }
+
+    {
+        SCOPED_TRACE("header of another slot, then this slot's");
+        UserRevFXDataReceiver receiver(transport, 0, clock);
+        deliver(receiver, { headerReply(slotHeader(0x03, "Stale")) });
+        answerWith(receiver, { headerReply(slotHeader(0x03, "Hall")) });
+
+        EXPECT_EQ(receiver.requestSlotHeader(slot), MidiCommunicationNoError);
+        EXPECT_EQ(receiver.getSlotData().getName(), "Hall");
+    }
+
+    {
+        SCOPED_TRACE("another device's identity, then this device's");
+        DeviceInquiry inquiry(transport, clock);
+        deliver(inquiry, { identityReply(0x00, 0x41) });
+        answerWith(inquiry, { identityReply(0x04) });
+
+        EXPECT_EQ(inquiry.execute(), MidiCommunicationNoError);
+        EXPECT_EQ(inquiry.getChannel(), 4);
     }
 }
 }

@@ -215,5 +215,21 @@ TEST_F(ReceiveUserDataProcessTest, CancelWhileAHeaderIsAwaitedStoresItThenStops)
         EXPECT_EQ(process.getStatusMessage(), "Canceled.");
     }
 }
+
+TEST_F(ReceiveUserDataProcessTest, ADoubledHeaderReplyDoesNotShiftTheRestOfTheBank)
+{
+    device.setSlot(DeviceBank::oscillator, 2, SimulatedDevice::slotWithHeader(replies::slotHeader(0x04, "Square")));
+    device.delayNext(Request::headerRequest, 20, 2);
+    device.failNext(Request::headerRequest, Fault::doubleReply, 2);
+
+    SettlingReplyWaitClock settling;
+    ReceiveUserDataProcess process(data, settling);
+
+    EXPECT_EQ(runJob(process), MidiCommunicationNoError);
+    expectReceived(48);
+    EXPECT_EQ(data.getOscData(2).getName(), "Square");
+    EXPECT_EQ(data.getOscData(3).getState(), zarnet_data::kUserSlotStateEmpty);
+    EXPECT_EQ(data.getOscData(15).getName(), "Last");
+}
 }
 }

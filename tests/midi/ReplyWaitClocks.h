@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <utility>
 
 namespace pelto_test
 {
 // Time stands still until a wait finds the queue empty; then the wait's
-// whole span passes at once.
+// whole span passes at once. A reply set with whenWaiting arrives at the
+// next wait instead, that is after the request has gone out.
 class ManualReplyWaitClock : public zarnet_midi::ReplyWaitClock
 {
 public:
@@ -21,11 +26,16 @@ public:
 
     void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
+        if (whenWaiting)
+            std::exchange(whenWaiting, {})();
+
         if (queue.isEmpty())
             now += milliseconds;
     }
 
     std::atomic<uint32_t> now;
+    // Runs once, at the next wait.
+    std::function<void()> whenWaiting;
 };
 
 // Real time, except that a wait no message ends within a short grace
@@ -51,5 +61,19 @@ public:
 private:
     const uint32_t grace;
     std::atomic<uint32_t> skipped { 0 };
+};
+
+// The same, except that a wait a message ends returns only a little later,
+// once the messages right behind it have arrived too: a reply the device
+// sends twice is queued whole before the task takes its first copy.
+class SettlingReplyWaitClock : public FastForwardReplyWaitClock
+{
+public:
+    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    {
+        FastForwardReplyWaitClock::waitForMessage(queue, milliseconds);
+        if (! queue.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 };
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace pelto_test
 {
 namespace
@@ -41,6 +45,25 @@ void expectBankMatches(const SimulatedDevice& device, DeviceBank bank, const Use
         EXPECT_EQ(record.getState(), zarnet_data::kUserSlotStateOnDevice);
         EXPECT_EQ(record.getDeviceSlotIndex(), position);
         EXPECT_EQ(headerOf(slot), headerOf(record));
+    }
+}
+
+// Every record on the device names the device slot that holds its unit.
+template <class Record>
+void expectIndicesTruthful(const SimulatedDevice& device, DeviceBank bank, const UserData& data)
+{
+    const auto slots = device.slots(bank);
+    for (int32_t position = 0; position < Record::numSlots; ++position)
+    {
+        const auto& record = data.getData<Record>(position);
+        if (record.getState() != zarnet_data::kUserSlotStateOnDevice)
+            continue;
+
+        SCOPED_TRACE(testing::Message() << "bank " << static_cast<int>(bank) << " position " << position);
+        const auto index = record.getDeviceSlotIndex();
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, Record::numSlots);
+        EXPECT_EQ(headerOf(slots[static_cast<size_t>(index)]), headerOf(record));
     }
 }
 
@@ -305,6 +328,209 @@ TEST_F(WriteUserDataProcessTest, TwoRecordsNamingOneDeviceSlotNeverLeaveTheDevic
         EXPECT_EQ(copy.getDeviceSlotIndex(), testCase.copyHasUnitBinary ? testCase.secondPosition : -1);
         EXPECT_LE(process.getProgress(), 1.0f);
     }
+}
+
+enum class Stop
+{
+    refusal,
+    cancel
+};
+
+struct SwapStopCase
+{
+    const char* name;
+    Stop stop;
+};
+
+void PrintTo(const SwapStopCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class WriteSwapStopTest : public WriteUserDataProcessTest,
+                          public ::testing::WithParamInterface<SwapStopCase>
+{
+};
+
+// The list shows C, A, B over a device holding A, B, C: two swaps, and the
+// record at the first swap's lower slot is not the one whose unit went there.
+TEST_P(WriteSwapStopTest, ASendStoppedBetweenSwapsLeavesIndicesTheNextSendCanTrust)
+{
+    if (GetParam().stop == Stop::refusal)
+        device.failNext(Request::swap, Fault::nak, 1);
+    else
+        device.delayNext(Request::swap, 150);
+
+    WriteUserDataProcess first(data, clock);
+    const auto stopped = GetParam().stop == Stop::refusal
+                             ? runJob(first)
+                             : runJob(first, 2, [](midi::MidiCommunicationThread& thread) { thread.signalThreadShouldExit(); });
+
+    ASSERT_EQ(stopped, GetParam().stop == Stop::refusal ? MidiCommunicationErrorReceiveNakOnReceive
+                                                        : MidiCommunicationCanceled);
+    ASSERT_EQ(receivedStartingWith(swapPrefix).size(), GetParam().stop == Stop::refusal ? 2u : 1u);
+    EXPECT_TRUE(first.hasChangedDevice());
+    expectIndicesTruthful<zarnet_data::UserOscData>(device, DeviceBank::oscillator, data);
+
+    WriteUserDataProcess second(data, clock);
+    EXPECT_EQ(runJob(second), MidiCommunicationNoError);
+
+    expectDeviceMatchesList();
+    const Bytes shown[] = { headerOf(unitC), headerOf(unitA), headerOf(unitB) };
+    for (int32_t position = 0; position < 3; ++position)
+    {
+        EXPECT_EQ(data.getOscData(position).getState(), zarnet_data::kUserSlotStateOnDevice) << position;
+        EXPECT_EQ(headerOf(data.getOscData(position)), shown[position]) << position;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, WriteSwapStopTest,
+                         ::testing::Values(SwapStopCase { "second_swap_refused", Stop::refusal },
+                                           SwapStopCase { "cancel_after_the_first_swap", Stop::cancel }),
+                         [](const ::testing::TestParamInfo<SwapStopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WriteUserDataProcessTest, AFailureInALaterBankKeepsTheEarlierBanksUpdates)
+{
+    // The reverb unit is the second dump.
+    device.failNext(Request::dump, Fault::nak, 1);
+    WriteUserDataProcess process(data, clock);
+
+    EXPECT_EQ(runJob(process), MidiCommunicationErrorReceiveNakOnReceive);
+
+    expectBankMatches<zarnet_data::UserOscData>(device, DeviceBank::oscillator, data);
+    expectBankMatches<zarnet_data::UserModFXData>(device, DeviceBank::modulationFx, data);
+    expectBankMatches<zarnet_data::UserDelFXData>(device, DeviceBank::delayFx, data);
+    EXPECT_EQ(data.getOscData(0).getDeviceSlotIndex(), 0);
+    EXPECT_EQ(data.getOscData(1).getDeviceSlotIndex(), 1);
+    EXPECT_EQ(data.getOscData(2).getDeviceSlotIndex(), 2);
+    EXPECT_EQ(data.getModFXData(4).getState(), zarnet_data::kUserSlotStateOnDevice);
+    EXPECT_EQ(data.getModFXData(4).getDeviceSlotIndex(), 4);
+    EXPECT_EQ(data.getRevFXData(4).getState(), zarnet_data::kUserSlotStateLoaded);
+    EXPECT_TRUE(device.slots(DeviceBank::reverbFx)[4].isEmpty());
+    EXPECT_TRUE(process.hasChangedDevice());
+}
+
+TEST_F(WriteUserDataProcessTest, ARefusalOfTheFirstRequestLeavesTheDeviceUnchanged)
+{
+    device.failNext(Request::swap, Fault::nak);
+    WriteUserDataProcess process(data, clock);
+
+    EXPECT_EQ(runJob(process), MidiCommunicationErrorReceiveNakOnReceive);
+
+    EXPECT_FALSE(process.hasChangedDevice());
+    EXPECT_EQ(data.getOscData(0).getDeviceSlotIndex(), 2);
+    EXPECT_EQ(data.getOscData(1).getDeviceSlotIndex(), 0);
+    EXPECT_EQ(data.getOscData(2).getDeviceSlotIndex(), 1);
+}
+
+// Asks the job to stop while the transport delivers the reply to the last
+// request of a bank, and keeps the receive thread there long enough for the
+// job to pass the cancel check after that request: only the next bank's
+// own check, before its swaps, can then see the request in time.
+class CancelAtTheEndOfABank : public CWQVMidiListener
+{
+public:
+    CancelAtTheEndOfABank(const SimulatedDevice& deviceToWatch, Bytes lastRequestOfTheBank)
+        : device(deviceToWatch), lastRequest(std::move(lastRequestOfTheBank))
+    {
+    }
+
+    void ReceiveSysExMessage(CWQVMidi*, const CWQVMidiMessage&) override
+    {
+        if (thread == nullptr || done || device.received().back() != lastRequest)
+            return;
+
+        done = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        thread.load()->signalThreadShouldExit();
+    }
+
+    std::atomic<midi::MidiCommunicationThread*> thread { nullptr };
+
+private:
+    const SimulatedDevice& device;
+    const Bytes lastRequest;
+    bool done = false;
+};
+
+struct BankEndCase
+{
+    const char* name;
+    // The bank's first request, answered late so that the listener joins
+    // after the bank's transmitter, and the clears sent before it.
+    Request first;
+    int firstSkipped;
+    size_t loggedAtFirst;
+    Bytes lastRequest;
+    uint8_t nextModule;
+};
+
+void PrintTo(const BankEndCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class WriteBankEndCancelTest : public WriteUserDataProcessTest,
+                               public ::testing::WithParamInterface<BankEndCase>
+{
+};
+
+TEST_P(WriteBankEndCancelTest, ACancelBetweenBanksSendsNothingOfTheNextBank)
+{
+    const auto& testCase = GetParam();
+    // The delay unit sits one row above its slot, so that the delay bank
+    // starts with a swap instead of a step that sends nothing.
+    data.getDelFXData(0) = data.getDelFXData(1);
+    data.getDelFXData(1) = zarnet_data::UserDelFXData();
+    device.delayNext(testCase.first, 100, testCase.firstSkipped);
+    CancelAtTheEndOfABank listener(device, testCase.lastRequest);
+    auto& transport = manager->getMidiDevice();
+
+    WriteUserDataProcess process(data, clock);
+    const auto result = runJob(process, testCase.loggedAtFirst, [&](midi::MidiCommunicationThread& thread) {
+        listener.thread = &thread;
+        transport.AddListener(&listener);
+    });
+    transport.RemoveListener(&listener);
+
+    EXPECT_EQ(result, MidiCommunicationCanceled);
+    EXPECT_EQ(device.received().back(), testCase.lastRequest);
+    for (const auto& message : device.received())
+        EXPECT_FALSE(message.size() > 7 && message[1] == 0x42 && message[7] == testCase.nextModule);
+}
+
+// Oscillators: two swaps, one step without a swap, 13 clears; modulation:
+// 4 clears, a dump, 11 clears; delay: a swap, 7 clears.
+INSTANTIATE_TEST_SUITE_P(
+    Banks, WriteBankEndCancelTest,
+    ::testing::Values(
+        BankEndCase { "before_modulation", Request::swap, 0, 2,
+                      { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B, 0x04, 0x0F, 0xF7 }, 0x01 },
+        BankEndCase { "before_delay", Request::clear, 13, 1 + 2 + 14,
+                      { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B, 0x01, 0x0F, 0xF7 }, 0x02 },
+        BankEndCase { "before_reverb", Request::swap, 2, 1 + 2 + 13 + 16 + 1,
+                      { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B, 0x02, 0x07, 0xF7 }, 0x03 }),
+    [](const ::testing::TestParamInfo<BankEndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WriteUserDataProcessTest, ADoubledAcknowledgeDoesNotAnswerTheRefusedLastUnit)
+{
+    // Only the reverb bank holds anything: position 7 is loaded, so its dump
+    // is the job's last request, after the clears of reverb 0 to 6.
+    const auto unit = makeUnitBinary(DeviceBank::reverbFx, "Plate");
+    UserData set;
+    set.getRevFXData(7) = zarnet_data::UserRevFXData(toBlock(unit));
+    const int clearsBeforeReverb = 16 + 16 + 8;
+    device.delayNext(Request::clear, 20, clearsBeforeReverb);
+    device.failNext(Request::clear, Fault::doubleReply, clearsBeforeReverb);
+    device.failNext(Request::dump, Fault::nak);
+
+    SettlingReplyWaitClock settling;
+    WriteUserDataProcess process(set, settling);
+
+    EXPECT_EQ(runJob(process), MidiCommunicationErrorReceiveNakOnReceive);
+    EXPECT_EQ(set.getRevFXData(7).getState(), zarnet_data::kUserSlotStateLoaded);
+    EXPECT_TRUE(device.slots(DeviceBank::reverbFx)[7].isEmpty());
+    EXPECT_EQ(process.getStatusMessage(), getMidiCommunicationMessage(MidiCommunicationErrorReceiveNakOnReceive));
 }
 }
 }

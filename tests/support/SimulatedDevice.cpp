@@ -80,16 +80,20 @@ void SimulatedDevice::setMemberId (int id)
     memberId = id;
 }
 
-void SimulatedDevice::failNext (Request request, Fault fault)
+void SimulatedDevice::failNext (Request request, Fault fault, int skipped)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    faults[request].push_back (fault);
+    auto& queue = faults[request];
+    queue.insert (queue.end(), static_cast<size_t> (skipped), std::nullopt);
+    queue.push_back (fault);
 }
 
-void SimulatedDevice::delayNext (Request request, int milliseconds)
+void SimulatedDevice::delayNext (Request request, int milliseconds, int skipped)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    delays[request].push_back (milliseconds);
+    auto& queue = delays[request];
+    queue.insert (queue.end(), static_cast<size_t> (skipped), 0);
+    queue.push_back (milliseconds);
 }
 
 std::vector<std::vector<uint8_t>> SimulatedDevice::received() const

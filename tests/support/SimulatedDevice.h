@@ -94,11 +94,13 @@ public:
     int getChannel() const;
     void setMemberId (int memberId);
 
-    // The next request of that kind goes wrong this way; faults and delays
-    // scripted for one kind are used up in the order they were given.
-    void failNext (Request request, Fault fault);
-    // The next request of that kind is answered after a delay.
-    void delayNext (Request request, int milliseconds);
+    // The next request of that kind, after skipped ones that go right, goes
+    // wrong this way; faults and delays scripted for one kind are used up in
+    // the order they were given.
+    void failNext (Request request, Fault fault, int skipped = 0);
+    // The next request of that kind, after skipped ones answered at once,
+    // is answered after a delay.
+    void delayNext (Request request, int milliseconds, int skipped = 0);
 
     std::vector<DeviceReply> receive (const std::vector<uint8_t>& message);
 
@@ -132,7 +134,7 @@ private:
     mutable std::mutex lock;
     int deviceId;
     int memberId = 0;
-    std::map<Request, std::deque<Fault>> faults;
+    std::map<Request, std::deque<std::optional<Fault>>> faults;
     std::map<Request, std::deque<int>> delays;
     std::vector<std::vector<uint8_t>> log;
     std::vector<std::string> refusals;

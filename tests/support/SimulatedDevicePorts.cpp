@@ -97,10 +97,11 @@ void SimulatedDevicePorts::deliverLater()
             continue;
         }
 
-        const auto next = std::min_element (pending.begin(), pending.end(),
-                                            [] (const Pending& a, const Pending& b) { return a.due < b.due; });
+        // A copy: the wait lets handle() grow the list, which may move it.
+        const auto nextDue = std::min_element (pending.begin(), pending.end(),
+                                               [] (const Pending& a, const Pending& b) { return a.due < b.due; })->due;
 
-        if (pendingChanged.wait_until (guard, next->due) == std::cv_status::no_timeout)
+        if (pendingChanged.wait_until (guard, nextDue) == std::cv_status::no_timeout)
             continue;
 
         const auto due = std::find_if (pending.begin(), pending.end(),

@@ -531,6 +531,44 @@ TEST_F (MidiCommunicationDialogLayoutTest, AThreadThatDoesNotStopInTimeIsReporte
     EXPECT_TRUE (jobLockIsFree());
 }
 
+TEST_F (MidiCommunicationDialogLayoutTest, AThreadThatDoesNotStartRunsNoJobAndSaysSoUntilOk)
+{
+    ScriptedJob job ({ { 0.5f, "Working", "A detail", false } }, zarnet_midi::MidiCommunicationNoError);
+    midi::MidiCommunicationDialog dialog (job, midi::MidiCommunicationDialog::defaultThreadStopTimeoutMs,
+                                          [] (juce::Thread&) { return false; });
+    show (dialog);
+
+    struct Seen
+    {
+        juce::String status, detail, okText;
+        bool cancelShown = true, detailShown = true;
+        juce::Rectangle<int> bounds;
+    };
+
+    Seen seen;
+    whenCommunicationDialogShows ([] (auto& parts) { return parts.offersOk(); },
+                                  [&seen] (CommunicationDialogParts& parts)
+    {
+        seen = { parts.status.getText(), parts.detail.getText(), parts.ok.getButtonText(), parts.cancel.isVisible(),
+                 parts.detail.isVisible(), parts.dialog.getBounds() };
+        parts.ok.triggerClick();
+    });
+
+    EXPECT_EQ (window->runModalLoop(), 1);
+
+    EXPECT_EQ (job.runs, 0);
+    EXPECT_EQ (seen.status, zarnet_midi::getMidiCommunicationMessage (zarnet_midi::MidiCommunicationErrorFailedToOpenDialog));
+    EXPECT_EQ (seen.status, getLocalizedText ("MidiCommunicationErrorFailedToOpenDialog"));
+    EXPECT_EQ (seen.detail, "");
+    EXPECT_FALSE (seen.detailShown);
+    EXPECT_EQ (seen.okText, getLocalizedText ("CommonOK"));
+    EXPECT_FALSE (seen.cancelShown);
+    EXPECT_EQ (seen.bounds.getWidth(), 460);
+    EXPECT_EQ (seen.bounds.getHeight(), 150);
+    EXPECT_FALSE (dialog.hasSucceeded());
+    EXPECT_TRUE (jobLockIsFree());
+}
+
 struct PendingCase
 {
     const char* name;
