@@ -42,26 +42,48 @@ void MidiCommunicationTask::ReceiveSysExMessage(CWQVMidi*, const CWQVMidiMessage
     queue.push(message);
 }
 
+void MidiCommunicationTask::SendComplete(CWQVMidi*, int)
+{
+    queue.markSent();
+}
+
 AnalyzedInformation MidiCommunicationTask::waitForReply(const std::vector<MessageKind>& kinds, uint32_t timeoutMs)
 {
-    const uint32_t start = clock.getMillisecondCounter();
+    const uint32_t sendStart = clock.getMillisecondCounter();
+    uint32_t start = sendStart;
+    bool sent = false;
 
     for (;;)
     {
-        const uint32_t elapsed = clock.getMillisecondCounter() - start;
-        if (elapsed > timeoutMs)
-            return AnalyzedInformation::getDefault();
-
         CWQVMidiMessage message;
-        if (! queue.pop(message))
+        if (queue.pop(message))
         {
-            clock.waitForMessage(queue, timeoutMs - elapsed + 1);
+            auto information = MidiMessageAnalyzer().analyze(message);
+            if (std::find(kinds.begin(), kinds.end(), information.getKind()) != kinds.end())
+                return information;
+
             continue;
         }
 
-        auto information = MidiMessageAnalyzer().analyze(message);
-        if (std::find(kinds.begin(), kinds.end(), information.getKind()) != kinds.end())
-            return information;
+        const uint32_t now = clock.getMillisecondCounter();
+
+        if (! sent && queue.isSending() && now - sendStart <= sendAllowanceMs)
+        {
+            clock.waitForMessage(queue, sendAllowanceMs - (now - sendStart) + 1);
+            continue;
+        }
+
+        if (! sent)
+        {
+            sent = true;
+            start = queue.isSending() ? sendStart + sendAllowanceMs : now;
+        }
+
+        const uint32_t elapsed = now - start;
+        if (elapsed > timeoutMs)
+            return AnalyzedInformation::getDefault();
+
+        clock.waitForMessage(queue, timeoutMs - elapsed + 1);
     }
 }
 
@@ -69,8 +91,11 @@ void MidiCommunicationTask::send(const juce::MemoryBlock& message)
 {
     // Replies are not matched to requests: one left over from an earlier
     // request (a doubled or a late reply) would pass for this one's answer.
-    queue.clear();
-    transport.Send(CWQVMidiMessage(static_cast<const unsigned char*>(message.getData()),
-                                   static_cast<unsigned int>(message.getSize())));
+    queue.beginSending();
+    sendAllowanceMs = static_cast<uint32_t>(message.getSize() * 1000 / slowestBytesPerSecond);
+
+    if (! transport.Send(CWQVMidiMessage(static_cast<const unsigned char*>(message.getData()),
+                                         static_cast<unsigned int>(message.getSize()))))
+        queue.markSent();
 }
 }

@@ -19,6 +19,9 @@ namespace zarnet_midi
 // of every complete SysEx message the transport receives while it listens,
 // whoever it is for; the wait takes the first one of an accepted kind. What
 // was queued when a request goes out is dropped: it cannot be its answer.
+// The reply's time-out runs from the transport's done notice, when the
+// driver has taken the request's last byte: a long dump may take many
+// seconds to leave.
 //
 // The most derived class joins the transport at the end of its constructor
 // and leaves it at the start of its destructor, so that the receive thread
@@ -30,10 +33,17 @@ public:
 
     void ReceiveShortMessage(CWQVMidi*, const CWQVMidiMessage&) override {}
     void ReceiveSysExMessage(CWQVMidi*, const CWQVMidiMessage& message) override;
+    void SendComplete(CWQVMidi*, int bufferLength) override;
 
     // The first queued message of one of the kinds, or a copy of the default
-    // information once more than timeoutMs have passed.
+    // information once more than timeoutMs have passed since the request
+    // was sent. A request the driver has not taken within the time it needs
+    // at the slowest MIDI rate counts as sent then, so that a device that
+    // stops taking bytes cannot hold the wait for ever.
     AnalyzedInformation waitForReply(const std::vector<MessageKind>& kinds, uint32_t timeoutMs);
+
+    // A 5-pin MIDI cable's rate; no driver takes a request more slowly.
+    static constexpr uint32_t slowestBytesPerSecond = 3125;
 
 protected:
     MidiCommunicationTask(CWQVMidi& transport, int32_t channel, ReplyWaitClock& clock);
@@ -51,6 +61,7 @@ private:
     midi::MidiMessageQueue queue;
     CWQVMidi& transport;
     ReplyWaitClock& clock;
+    uint32_t sendAllowanceMs = 0;
     bool listening = false;
 
     JUCE_DECLARE_NON_COPYABLE(MidiCommunicationTask)

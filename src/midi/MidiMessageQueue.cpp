@@ -30,16 +30,33 @@ bool MidiMessageQueue::isEmpty() const
     return messages.empty();
 }
 
-void MidiMessageQueue::clear()
+void MidiMessageQueue::beginSending()
 {
     const std::lock_guard<std::mutex> guard(lock);
     messages.clear();
+    sending = true;
+}
+
+void MidiMessageQueue::markSent()
+{
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        sending = false;
+    }
+    messageArrived.notify_one();
+}
+
+bool MidiMessageQueue::isSending() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return sending;
 }
 
 bool MidiMessageQueue::waitForMessage(uint32_t milliseconds) const
 {
     std::unique_lock<std::mutex> guard(lock);
+    const bool wasSending = sending;
     return messageArrived.wait_for(guard, std::chrono::milliseconds(milliseconds),
-                                   [this] { return ! messages.empty(); });
+                                   [this, wasSending] { return ! messages.empty() || (wasSending && ! sending); });
 }
 }

@@ -11,7 +11,9 @@ namespace midi
 {
 // First-in first-out copies of received messages: the transport's receive
 // thread pushes, one waiting task pops. The push wakes a waiting consumer,
-// so that waiting costs no CPU.
+// so that waiting costs no CPU. The queue also knows whether the task's
+// request is still being taken by the driver, so that its reply wait can
+// start only once the request has left.
 class MidiMessageQueue
 {
 public:
@@ -25,17 +27,25 @@ public:
 
     bool isEmpty() const;
 
-    // Drops every queued message.
-    void clear();
+    // A request is going out: drops every queued message, which cannot be
+    // its answer, and counts the request as sending until markSent.
+    void beginSending();
 
-    // Blocks until a message is queued or about milliseconds have passed;
-    // true when a message is queued.
+    // The driver has taken the request's last byte, or the send failed.
+    void markSent();
+
+    bool isSending() const;
+
+    // Blocks until a message is queued, or the request that was sending when
+    // the wait began has been sent, or about milliseconds have passed; true
+    // when the wait ended by one of those events.
     bool waitForMessage(uint32_t milliseconds) const;
 
 private:
     mutable std::mutex lock;
     mutable std::condition_variable messageArrived;
     std::deque<CWQVMidiMessage> messages;
+    bool sending = false;
 
     MidiMessageQueue(const MidiMessageQueue&) = delete;
     MidiMessageQueue& operator= (const MidiMessageQueue&) = delete;

@@ -20,8 +20,8 @@ public:
     // Milliseconds, wrapping at 2^32.
     virtual uint32_t getMillisecondCounter() = 0;
 
-    // Returns once the queue holds a message or about milliseconds have
-    // passed on this clock.
+    // Returns once the queue holds a message, or the request it was sending
+    // has been sent, or about milliseconds have passed on this clock.
     virtual void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) = 0;
 
     static ReplyWaitClock& getSystemClock();

@@ -7,9 +7,15 @@
 #include "midi/DeviceFamilyOverride.h"
 #include "midi/DeviceReplies.h"
 #include "midi/ReplyWaitClocks.h"
+#include "midi/TransportTestSupport.h"
+#include "platform/VirtualMidiInputPort.h"
+#include "platform/VirtualMidiOutputPort.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -257,5 +263,114 @@ TEST_F(MidiCommunicationTaskTest, AReplyQueuedBeforeTheRequestCannotAnswerIt)
         EXPECT_EQ(inquiry.execute(), MidiCommunicationNoError);
         EXPECT_EQ(inquiry.getChannel(), 4);
     }
+}
+
+//==============================================================================
+// A task that sends what it is given, on a transport whose output is a
+// driver that takes a request only when the test lets it.
+class ProbeTask final : public MidiCommunicationTask
+{
+public:
+    ProbeTask(CWQVMidi& transport, ReplyWaitClock& clock) : MidiCommunicationTask(transport, 0, clock) { joinTransport(); }
+    ~ProbeTask() override { leaveTransport(); }
+
+    using MidiCommunicationTask::send;
+};
+
+// Each wait that nothing ends within a moment of real time lets a second of
+// the clock's time pass; run is called with the new time.
+class SteppingReplyWaitClock : public ReplyWaitClock
+{
+public:
+    uint32_t getMillisecondCounter() override { return now.load(); }
+
+    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    {
+        if (queue.waitForMessage(5))
+            return;
+
+        now += std::min<uint32_t>(milliseconds, 1000);
+        if (onStep)
+            onStep(now.load());
+    }
+
+    std::atomic<uint32_t> now { 0 };
+    std::function<void(uint32_t)> onStep;
+};
+
+class ReplyWaitAfterSendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        output.setMessageHandler([this](const std::vector<std::uint8_t>&) {
+            std::unique_lock<std::mutex> guard(lock);
+            taken.wait(guard, [this] { return mayTake; });
+        });
+
+        transport.Create("ReplyWaitAfterSend");
+        ASSERT_TRUE(transport.MidiInOpenByName(inputName) && transport.MidiOutOpenByName(outputName));
+    }
+
+    void TearDown() override
+    {
+        letTheDriverTake();
+        transport.Destroy();
+        output.setMessageHandler(nullptr);
+    }
+
+    void letTheDriverTake()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            mayTake = true;
+        }
+        taken.notify_all();
+    }
+
+    // Long enough that a driver at the slowest MIDI rate needs 120 s for it.
+    const juce::MemoryBlock request = [] {
+        const auto bytes = transport_test::makeSysEx(120 * MidiCommunicationTask::slowestBytesPerSecond);
+        return juce::MemoryBlock(bytes.data(), bytes.size());
+    }();
+
+    pelto_test::DeviceFamilyOverride family;
+    const juce::String inputName { "Reply Wait In" };
+    const juce::String outputName { "Reply Wait Out" };
+    platform::VirtualMidiInputPort input { inputName };
+    platform::VirtualMidiOutputPort output { outputName };
+    CWQVMidi transport;
+    SteppingReplyWaitClock clock;
+
+    std::mutex lock;
+    std::condition_variable taken;
+    bool mayTake = false;
+};
+
+TEST_F(ReplyWaitAfterSendTest, TheTimeOutRunsFromTheMomentTheDriverHasTakenTheRequest)
+{
+    // The driver takes the request after 100 s, the device answers 50 s
+    // later: within the 60 s the reply may take once the request has left.
+    clock.onStep = [this](uint32_t now) {
+        if (now == 100000)
+            letTheDriverTake();
+        if (now == 150000)
+            input.send(maker(0x23));
+    };
+    ProbeTask task(transport, clock);
+    task.send(request);
+
+    EXPECT_EQ(task.waitForReply({ MessageKind::Ack }, 60000).getKind(), MessageKind::Ack);
+    EXPECT_LT(clock.now.load(), 160000u);
+}
+
+TEST_F(ReplyWaitAfterSendTest, ARequestTheDriverNeverTakesEndsInATimeOutAfterItsAllowance)
+{
+    ProbeTask task(transport, clock);
+    task.send(request);
+
+    EXPECT_EQ(task.waitForReply({ MessageKind::Ack }, 60000).getKind(), MessageKind::NoInformation);
+    EXPECT_GE(clock.now.load(), 180000u);
+    EXPECT_LE(clock.now.load(), 182000u);
 }
 }
