@@ -40,6 +40,7 @@ MidiCommunicationDialog::MidiCommunicationDialog (MidiCommunicationProcess& proc
     okButton->setButtonText (getLocalizedText ("CommonCancel"));
     okButton->addListener (this);
     okButton->setEnabled (false);
+    okKey = std::make_unique<ui::DefaultButtonKey> (*okButton);
 
     cancelButton = std::make_unique<juce::TextButton> ("CancelButton");
     addAndMakeVisible (*cancelButton);
@@ -92,6 +93,7 @@ MidiCommunicationDialog::~MidiCommunicationDialog()
     leaveJobLock();
 
     progressBar.reset();
+    okKey.reset();
     okButton.reset();
     cancelButton.reset();
     detailEditor.reset();

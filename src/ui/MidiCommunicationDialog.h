@@ -4,6 +4,7 @@
 
 #include "midi/MidiCommunicationProcessObserver.h"
 #include "midi/MidiCommunicationThreadListener.h"
+#include "ui/DefaultButtonKey.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/ProgressBarComponent.h"
 
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<juce::TextButton> cancelButton;
     std::unique_ptr<juce::Label> statusLabel;
     std::unique_ptr<juce::TextEditor> detailEditor;
+    // Return clicks OK once it is offered.
+    std::unique_ptr<ui::DefaultButtonKey> okKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCommunicationDialog)
 };
