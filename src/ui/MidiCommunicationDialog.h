@@ -7,6 +7,7 @@
 #include "ui/DefaultButtonKey.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/ProgressBarComponent.h"
+#include "ui/WrappedTextLabel.h"
 
 #include <memory>
 
@@ -51,6 +52,18 @@ public:
     bool hasSucceeded() const { return succeeded; }
 
 private:
+    // Where the texts go: their areas grow to show all of the job's texts,
+    // and everything below them moves down by as much.
+    struct TextAreas
+    {
+        int statusHeight;
+        int detailTop;
+        int detailHeight;
+        int growth;
+    };
+
+    TextAreas getTextAreas() const;
+    int getHeightForTexts() const;
     void showOkButton();
     void leaveJobLock();
     void endModalState (int result);
@@ -67,7 +80,7 @@ private:
     std::unique_ptr<ui::ProgressBarComponent> progressBar;
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> cancelButton;
-    std::unique_ptr<juce::Label> statusLabel;
+    std::unique_ptr<ui::WrappedTextLabel> statusLabel;
     std::unique_ptr<juce::TextEditor> detailEditor;
     // Return clicks OK once it is offered.
     std::unique_ptr<ui::DefaultButtonKey> okKey;

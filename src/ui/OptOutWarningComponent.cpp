@@ -32,7 +32,7 @@ std::unique_ptr<juce::TextButton> makeButton (const juce::String& name, const ju
 OptOutWarningComponent::OptOutWarningComponent (const juce::String& key, const Texts& texts, ButtonEdges edges)
     : preferenceKey (key)
 {
-    label = std::make_unique<juce::Label> ("new label", texts.message);
+    label = std::make_unique<ui::WrappedTextLabel> ("new label", texts.message);
     addAndMakeVisible (*label);
     label->setFont (ui::FontLibrary::getInstance()->getFont ("DialogText"));
     label->setJustificationType (juce::Justification::topLeft);
@@ -65,7 +65,15 @@ OptOutWarningComponent::OptOutWarningComponent (const juce::String& key, const T
     for (auto* child : getChildren())
         child->setLookAndFeel (&lookAndFeel);
 
-    setSize (540, 180);
+    // A text taller than its area grows the area and pushes the buttons
+    // down, so that none of it is cut off.
+    const auto growth = juce::jmax (0, label->getTextHeight() - label->getHeight());
+    label->setSize (label->getWidth(), label->getHeight() + growth);
+
+    for (auto* control : std::initializer_list<juce::Component*> { okButton.get(), cancelButton.get(), dontWarnToggle.get() })
+        control->setTopLeftPosition (control->getX(), control->getY() + growth);
+
+    setSize (540, 180 + growth);
 }
 
 OptOutWarningComponent::~OptOutWarningComponent()
