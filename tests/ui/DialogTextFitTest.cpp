@@ -86,6 +86,20 @@ void expectShowsAllOfItsText (juce::TextEditor& editor, const juce::String& key)
     EXPECT_LE (editor.getTextWidth(), editor.getWidth()) << key;
 }
 
+// The caption fits between the indents JUCE's look-and-feel leaves at the
+// button's sides.
+void expectCaptionFits (juce::TextButton& button, const juce::String& key)
+{
+    const auto font = button.getLookAndFeel().getTextButtonFont (button, button.getHeight());
+    const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const auto cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+
+    EXPECT_LE (font.getStringWidthFloat (button.getButtonText()), (float) (button.getWidth() - leftIndent - rightIndent))
+        << key << ": " << button.getButtonText();
+}
+
 void expectBelow (const juce::Component& lower, const juce::Component& upper, const juce::String& key)
 {
     EXPECT_GE (lower.getY(), upper.getBottom()) << key << ": " << lower.getName() << " overlaps " << upper.getName();
@@ -159,6 +173,7 @@ TEST_P (DialogTextFitTest, AlertMessages)
                 {
                     // The text area may reach further down than its text.
                     EXPECT_GE (button->getY(), text.getY() + text.getTextHeight()) << key << ": a button covers the text";
+                    expectCaptionFits (*button, key);
                     expectInside (*button, alert, key);
                 }
             }
@@ -185,6 +200,9 @@ TEST_P (DialogTextFitTest, Warnings)
             auto& button = childOf<juce::Button> (*warning, control);
             expectBelow (button, label, name);
             expectInside (button, *warning, name);
+
+            if (auto* textButton = dynamic_cast<juce::TextButton*> (&button))
+                expectCaptionFits (*textButton, name);
         }
     }
 }
