@@ -4,6 +4,7 @@
 #include "application/ReadErrorAlert.h"
 #include "file/UserUnitFileNames.h"
 #include "resources/CWQVResource.h"
+#include "ui/ScopedInputBlocker.h"
 #include "ui/ScopedModalDialogState.h"
 
 namespace zarnet_application
@@ -34,6 +35,10 @@ juce::File chooseUnitFile()
                                    + ";*" + zarnet_file::bexnUnitFileExtension
                                    + ";*" + zarnet_file::trubexUnitFileExtension,
                                true);
+
+    // The native chooser runs as a process of its own; the main window
+    // must not take clicks, keys or drops meanwhile.
+    ui::ScopedInputBlocker blockedInput;
 
     return chooserRunner() ? chooserRunner() (chooser) : runChooser (chooser);
 }

@@ -1,5 +1,6 @@
 #include "application/UserDataCommands.h"
 
+#include "application/FileDiscardChecker.h"
 #include "application/MidiCommunicationManager.h"
 #include "application/UsbMidiDriverCheck.h"
 #include "application/WriteUserDataWarningComponent.h"
@@ -44,8 +45,13 @@ bool sendUserDataCommand()
     return true;
 }
 
-bool receiveUserDataCommand()
+bool receiveUserDataCommand (bool askBeforeDiscarding)
 {
+    // A receive replaces the whole set and its history: unsent edits would
+    // be lost with no way back.
+    if (askBeforeDiscarding && application::FileDiscardChecker().check() != 0)
+        return true;
+
     if (! checkUsbMidiDriver())
         return true;
 

@@ -57,6 +57,7 @@ AlertDialogComponent::AlertDialogComponent (int typeToUse, const juce::String& m
         button->addListener (this);
     }
 
+    firstButtonKey = std::make_unique<ui::DefaultButtonKey> (*firstButton);
     firstButton->setBounds (16, 88, buttonWidth, buttonHeight);
     secondButton->setBounds (106, 88, buttonWidth, buttonHeight);
 
@@ -92,6 +93,7 @@ AlertDialogComponent::AlertDialogComponent (int typeToUse, const juce::String& m
 AlertDialogComponent::~AlertDialogComponent()
 {
     messageText.reset();
+    firstButtonKey.reset();
     firstButton.reset();
     secondButton.reset();
     thirdButton.reset();

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/DefaultButtonKey.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <memory>
@@ -47,6 +48,8 @@ private:
     std::unique_ptr<juce::TextButton> firstButton;
     std::unique_ptr<juce::TextButton> secondButton;
     std::unique_ptr<juce::TextButton> thirdButton;
+    // Return clicks the first button (Yes or OK).
+    std::unique_ptr<ui::DefaultButtonKey> firstButtonKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlertDialogComponent)
 };

@@ -15,7 +15,6 @@ DraggableTableListBox::DraggableTableListBox (const juce::String& componentName,
     : juce::TableListBox (componentName, model),
       listener (dragListener)
 {
-    startTimer (autoScrollIntervalMs);
 }
 
 DraggableTableListBox::~DraggableTableListBox()
@@ -72,6 +71,9 @@ bool DraggableTableListBox::isInterestedInDragSource (const SourceDetails& detai
 void DraggableTableListBox::itemDragEnter (const SourceDetails& details)
 {
     dragging = true;
+    // Ticks only matter while a drag hovers; an idle list must not wake the
+    // program.
+    startTimer (autoScrollIntervalMs);
     itemDragMove (details);
 }
 
@@ -148,6 +150,7 @@ int DraggableTableListBox::getViewportTop() const
 void DraggableTableListBox::resetDragState()
 {
     dragging = false;
+    stopTimer();
     autoScrollSpeed = 0.0;
     insertIndex = -1;
     targetRow = -1;

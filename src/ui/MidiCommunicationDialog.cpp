@@ -20,6 +20,10 @@ constexpr int left = 20;
 constexpr int buttonLeft = 352;
 constexpr int buttonWidth = 88;
 constexpr int rowHeight = 24;
+constexpr int statusTop = 24;
+constexpr int statusHeight = 40;
+constexpr int detailTop = 52;
+constexpr int detailHeight = 45;
 }
 
 MidiCommunicationDialog::MidiCommunicationDialog (MidiCommunicationProcess& processToRun, int stopTimeoutMs,
@@ -43,17 +47,19 @@ MidiCommunicationDialog::MidiCommunicationDialog (MidiCommunicationProcess& proc
     okButton->setButtonText (getLocalizedText ("CommonCancel"));
     okButton->addListener (this);
     okButton->setEnabled (false);
+    okKey = std::make_unique<ui::DefaultButtonKey> (*okButton);
 
     cancelButton = std::make_unique<juce::TextButton> ("CancelButton");
     addAndMakeVisible (*cancelButton);
     cancelButton->setButtonText (getLocalizedText ("CommonCancel"));
     cancelButton->addListener (this);
 
-    statusLabel = std::make_unique<juce::Label> ("StatusMessage", juce::String());
+    statusLabel = std::make_unique<ui::WrappedTextLabel> ("StatusMessage", juce::String());
     addAndMakeVisible (*statusLabel);
     statusLabel->setFont (fonts->getFont ("MidiCommunicationDialogStatus"));
     statusLabel->setJustificationType (juce::Justification::centredTop);
     statusLabel->setEditable (false, false, false);
+    statusLabel->setSize (contentWidth, statusHeight);
 
     detailEditor = std::make_unique<juce::TextEditor> ("DetailMessage");
     addChildComponent (*detailEditor);
@@ -62,6 +68,7 @@ MidiCommunicationDialog::MidiCommunicationDialog (MidiCommunicationProcess& proc
     detailEditor->setCaretVisible (false);
     detailEditor->setMultiLine (true, true);
     detailEditor->setPopupMenuEnabled (false);
+    detailEditor->setSize (contentWidth, detailHeight);
 
     for (auto* child : getChildren())
         child->setLookAndFeel (&lookAndFeel);
@@ -95,6 +102,7 @@ MidiCommunicationDialog::~MidiCommunicationDialog()
     leaveJobLock();
 
     progressBar.reset();
+    okKey.reset();
     okButton.reset();
     cancelButton.reset();
     detailEditor.reset();
@@ -123,15 +131,38 @@ void MidiCommunicationDialog::visibilityChanged()
     }
 }
 
+MidiCommunicationDialog::TextAreas MidiCommunicationDialog::getTextAreas() const
+{
+    // Measured at the areas' own widths, which never change.
+    const auto statusTextHeight = statusLabel->getTextHeight();
+    const auto status = juce::jmax (statusHeight, statusTextHeight);
+
+    if (process.getDetailMessage().isEmpty())
+        return { status, detailTop, detailHeight, status - statusHeight };
+
+    // The detail starts below the status's text, however many lines it has.
+    const auto detail = detailTop + juce::jmax (0, statusTextHeight - (detailTop - statusTop));
+    const auto detailTextHeight = juce::jmax (detailHeight, detailEditor->getTextHeight());
+
+    return { status, detail, detailTextHeight, (detail - detailTop) + (detailTextHeight - detailHeight) };
+}
+
+int MidiCommunicationDialog::getHeightForTexts() const
+{
+    const auto baseHeight = process.getDetailMessage().isEmpty() ? heightWithoutDetail : heightWithDetail;
+    return baseHeight + getTextAreas().growth;
+}
+
 void MidiCommunicationDialog::resized()
 {
     // The job's own detail text decides, so the layout follows the job.
     const auto hasDetail = process.getDetailMessage().isNotEmpty();
-    const auto progressTop = hasDetail ? 114 : 64;
-    const auto buttonTop = hasDetail ? 154 : 104;
+    const auto areas = getTextAreas();
+    const auto progressTop = (hasDetail ? 114 : 64) + areas.growth;
+    const auto buttonTop = (hasDetail ? 154 : 104) + areas.growth;
 
-    statusLabel->setBounds (left, 24, contentWidth, 40);
-    detailEditor->setBounds (left, 52, contentWidth, 45);
+    statusLabel->setBounds (left, statusTop, contentWidth, areas.statusHeight);
+    detailEditor->setBounds (left, areas.detailTop, contentWidth, areas.detailHeight);
     progressBar->setBounds (left, progressTop, contentWidth, rowHeight);
     okButton->setBounds (buttonLeft, buttonTop, buttonWidth, rowHeight);
     cancelButton->setBounds (buttonLeft, buttonTop, buttonWidth, rowHeight);
@@ -160,10 +191,12 @@ void MidiCommunicationDialog::communicationProcessChanged()
     detailEditor->setText (detail, false);
     detailEditor->setVisible (detail.isNotEmpty());
 
-    const auto height = detail.isEmpty() ? heightWithoutDetail : heightWithDetail;
+    const auto height = getHeightForTexts();
 
     if (getHeight() != height)
         setSize (width, height);
+    else
+        resized();
 }
 
 void MidiCommunicationDialog::communicationThreadFinished()
@@ -194,7 +227,7 @@ void MidiCommunicationDialog::handleAsyncUpdate()
     detailEditor->setText ({}, false);
     showOkButton();
 
-    setSize (width, heightWithoutDetail);
+    setSize (width, getHeightForTexts());
     resized();
 }
 

@@ -4,8 +4,10 @@
 
 #include "midi/MidiCommunicationProcessObserver.h"
 #include "midi/MidiCommunicationThreadListener.h"
+#include "ui/DefaultButtonKey.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/ProgressBarComponent.h"
+#include "ui/WrappedTextLabel.h"
 
 #include <functional>
 #include <memory>
@@ -57,6 +59,18 @@ public:
     bool hasSucceeded() const { return succeeded; }
 
 private:
+    // Where the texts go: their areas grow to show all of the job's texts,
+    // and everything below them moves down by as much.
+    struct TextAreas
+    {
+        int statusHeight;
+        int detailTop;
+        int detailHeight;
+        int growth;
+    };
+
+    TextAreas getTextAreas() const;
+    int getHeightForTexts() const;
     void showOkButton();
     void leaveJobLock();
     void endModalState (int result);
@@ -75,8 +89,10 @@ private:
     std::unique_ptr<ui::ProgressBarComponent> progressBar;
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> cancelButton;
-    std::unique_ptr<juce::Label> statusLabel;
+    std::unique_ptr<ui::WrappedTextLabel> statusLabel;
     std::unique_ptr<juce::TextEditor> detailEditor;
+    // Return clicks OK once it is offered.
+    std::unique_ptr<ui::DefaultButtonKey> okKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCommunicationDialog)
 };

@@ -5,6 +5,8 @@
 #include "ui/FontLibrary.h"
 #include "ui/ScopedModalDialogState.h"
 
+#include <cmath>
+
 namespace
 {
 enum ModalResult
@@ -27,12 +29,25 @@ std::unique_ptr<juce::TextButton> makeButton (const juce::String& name, const ju
 
     return button;
 }
+
+// The width at which the look-and-feel draws the caption unsqueezed: the
+// text and the indents it leaves at both sides.
+int widthForCaption (juce::TextButton& button)
+{
+    const auto font = button.getLookAndFeel().getTextButtonFont (button, button.getHeight());
+    const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const auto cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+
+    return static_cast<int> (std::ceil (font.getStringWidthFloat (button.getButtonText()))) + leftIndent + rightIndent;
+}
 }
 
 OptOutWarningComponent::OptOutWarningComponent (const juce::String& key, const Texts& texts, ButtonEdges edges)
     : preferenceKey (key)
 {
-    label = std::make_unique<juce::Label> ("new label", texts.message);
+    label = std::make_unique<ui::WrappedTextLabel> ("new label", texts.message);
     addAndMakeVisible (*label);
     label->setFont (ui::FontLibrary::getInstance()->getFont ("DialogText"));
     label->setJustificationType (juce::Justification::topLeft);
@@ -65,7 +80,20 @@ OptOutWarningComponent::OptOutWarningComponent (const juce::String& key, const T
     for (auto* child : getChildren())
         child->setLookAndFeel (&lookAndFeel);
 
-    setSize (540, 180);
+    // A text taller than its area grows the area and pushes the buttons
+    // down, so that none of it is cut off.
+    const auto growth = juce::jmax (0, label->getTextHeight() - label->getHeight());
+    label->setSize (label->getWidth(), label->getHeight() + growth);
+
+    for (auto* control : std::initializer_list<juce::Component*> { okButton.get(), cancelButton.get(), dontWarnToggle.get() })
+        control->setTopLeftPosition (control->getX(), control->getY() + growth);
+
+    // A longer Cancel (as in Japanese) widens to the left, OK moving along.
+    const auto widening = juce::jmax (0, widthForCaption (*cancelButton) - cancelButton->getWidth());
+    cancelButton->setBounds (cancelButton->getBounds().withLeft (cancelButton->getX() - widening));
+    okButton->setTopLeftPosition (okButton->getX() - widening, okButton->getY());
+
+    setSize (540, 180 + growth);
 }
 
 OptOutWarningComponent::~OptOutWarningComponent()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/WrappedTextLabel.h"
 
 #include <memory>
 
@@ -32,7 +33,7 @@ public:
 private:
     const juce::String preferenceKey;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::Label> label;
+    std::unique_ptr<ui::WrappedTextLabel> label;
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> cancelButton;
     std::unique_ptr<juce::ToggleButton> dontWarnToggle;

@@ -4,6 +4,7 @@
 #include "ui/DragCopyTarget.h"
 #include "ui/DragInsertOrder.h"
 #include "ui/DraggableTableListBox.h"
+#include "ui/ModalDialogState.h"
 #include "ui/UserListControllerInterface.h"
 #include "ui/UserListDragItem.h"
 #include "ui/UserListViewInterface.h"
@@ -220,6 +221,12 @@ bool UserListComponent::isInterestedInDragSource (const juce::var& description, 
 
 void UserListComponent::itemDropped (const juce::var& description, juce::Component*, int, int)
 {
+    // A dialog that came up during the drag (or a file chooser) owns the
+    // input now; the release that ends the drag changes nothing. Interest is
+    // kept so that the list still hears the drag leave.
+    if (ui::ModalDialogState::getInstance()->isModalDialogShowing())
+        return;
+
     if (ui::UserListDragItem::isUserListDragItem (description, dragItemTypeName))
         dropUserListDragItem (description);
 }

@@ -12,8 +12,16 @@
 #include "ui/UserUnitPane.h"
 #include "ui/UserUnitTab.h"
 
+#include "gui_support/GuiTestSupport.h"
+#include "ui/DraggableTableListBox.h"
+
+#include <csignal>
+#include <functional>
 #include <initializer_list>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace
 {
@@ -258,6 +266,79 @@ TEST_F (MenuImportTest, ACancelledChooserDoesNothing)
     EXPECT_TRUE (modalFlagWhileChoosing);
     EXPECT_FALSE (ui::ModalDialogState::getInstance()->isModalDialogShowing());
     EXPECT_EQ (currentTab(), tabBefore);
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
+// The children the program has started under that name.
+std::vector<pid_t> childProcessesNamed (const juce::String& name)
+{
+    std::vector<pid_t> children;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // "pid (name) state ppid ...": the name may hold blanks.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto processName = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+
+        if (processName == name && fields.size() > 1 && fields[1].getIntValue() == ::getpid())
+            children.push_back (static_cast<pid_t> (stat.getIntValue()));
+    }
+
+    return children;
+}
+
+// With zenity installed, JUCE's chooser is that program: the main window
+// must take no input while it is open, as under JUCE's own dialogs.
+TEST_F (MenuImportTest, TheMainWindowTakesNoInputWhileTheDesktopsChooserIsOpen)
+{
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "neither zenity nor kdialog is installed";
+
+    showTab (0);
+    select (0, { 1 });
+    auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
+
+    struct Seen
+    {
+        bool chooserRan = false;
+        bool windowBlocked = false;
+        bool flagUp = false;
+        std::vector<int> selectionAfterClick;
+    };
+
+    Seen seen;
+    std::function<void()> whileChoosing = [&]
+    {
+        if (childProcessesNamed ("zenity").empty() && childProcessesNamed ("kdialog").empty())
+        {
+            juce::Timer::callAfterDelay (20, whileChoosing);
+            return;
+        }
+
+        seen.chooserRan = true;
+        seen.windowBlocked = window->isCurrentlyBlockedByAnotherModalComponent();
+        seen.flagUp = ui::ModalDialogState::getInstance()->isModalDialogShowing();
+
+        auto& list = listOf (0).getListBox();
+        pelto_gui_test::clickAt (list, { 100, list.getHeaderHeight() + 3 * list.getRowHeight() + 5 });
+        seen.selectionAfterClick = selectedRows (0);
+
+        // As if the user closed it.
+        for (auto child : childProcessesNamed ("zenity"))
+            ::kill (child, SIGTERM);
+        for (auto child : childProcessesNamed ("kdialog"))
+            ::kill (child, SIGTERM);
+    };
+    juce::MessageManager::callAsync (whileChoosing);
+
+    EXPECT_FALSE (importWithChooser());
+
+    EXPECT_TRUE (seen.chooserRan);
+    EXPECT_TRUE (seen.windowBlocked);
+    EXPECT_TRUE (seen.flagUp);
+    EXPECT_EQ (seen.selectionAfterClick, std::vector<int> { 1 }) << "a click on row 3 went through";
+    EXPECT_FALSE (window->isCurrentlyBlockedByAnotherModalComponent());
     EXPECT_FALSE (undoManager().canUndo());
 }
 

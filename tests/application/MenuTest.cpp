@@ -424,6 +424,23 @@ TEST_P (ClearTest, ClearsTheCurrentTabsSelectionAsOneUndoStep)
     EXPECT_FALSE (undoManager().canUndo()) << "both slots came back with one undo";
 }
 
+// Typed into the real window, the key goes from its peer through the
+// window's key listener to the command.
+TEST_P (ClearTest, CtrlKTypedIntoTheMainWindowClears)
+{
+    const auto& bank = GetParam();
+    bank.fill (3);
+    bank.select ({ 3 });
+    makeCurrent (bank.tab);
+
+    auto* peer = zarnet_ui::MainWindowManager::getInstance()->getMainWindow()->getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('k', juce::ModifierKeys (ctrl), 0)));
+
+    EXPECT_TRUE (pelto_test::pumpMessagesUntil ([&bank] { return bank.isEmpty (3); }));
+    EXPECT_EQ (undoManager().getUndoDescription(), bank.transaction);
+}
+
 TEST_P (ClearTest, AnEmptySelectionGreysClearAndItsShortcutDoesNothing)
 {
     const auto& bank = GetParam();

@@ -301,10 +301,6 @@ TEST_F (UnitImportTest, WhileAModalDialogIsUpAUnitForAnotherDeviceIsSilentlyNotI
 TEST_F (UnitImportTest, TheWarningShowsItsTextsAndStartsWithTheToggleOff)
 {
     ImportUserDataWarningComponent warning;
-
-    EXPECT_EQ (warning.getWidth(), 540);
-    EXPECT_EQ (warning.getHeight(), 180);
-
     juce::Label* label = nullptr;
 
     for (auto* child : warning.getChildren())
@@ -312,6 +308,12 @@ TEST_F (UnitImportTest, TheWarningShowsItsTextsAndStartsWithTheToggleOff)
             label = found;
 
     ASSERT_NE (label, nullptr);
+
+    // 540 x 180 with a text area of 112 pixels, grown by what the text needs
+    // beyond that.
+    EXPECT_EQ (warning.getWidth(), 540);
+    EXPECT_GE (label->getHeight(), 112);
+    EXPECT_EQ (warning.getHeight(), 180 + label->getHeight() - 112);
     EXPECT_EQ (label->getText(),
                "Although this unit is API compatible with the Pelto digital, it was not "
                "specifically optimized for it. As performance betwen pavro-sdk compatible "

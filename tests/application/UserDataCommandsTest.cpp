@@ -19,6 +19,7 @@
 #include "support/DeviceUnitBinary.h"
 #include "support/MessageLoop.h"
 #include "ui/DraggableTableListBox.h"
+#include "ui/HeaderComponent.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainComponent.h"
 #include "ui/MainWindowManager.h"
@@ -27,6 +28,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -448,7 +451,9 @@ INSTANTIATE_TEST_SUITE_P (Questions, SendRefusalTest,
                                              RefusalCase { "DriverWarning", false, "Other driver" }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (UserDataCommandsTest, AReceiveReplacesUnsentChangesWithoutAQuestionAndLeavesNoHistory)
+// The automatic receive at start-up invokes the command directly: it asks
+// nothing, whatever the set holds.
+TEST_F (UserDataCommandsTest, TheProgramsOwnReceiveReplacesUnsentChangesWithoutAQuestionAndLeavesNoHistory)
 {
     startWithDevice();
     loadUnitIntoTheSet();
@@ -464,6 +469,97 @@ TEST_F (UserDataCommandsTest, AReceiveReplacesUnsentChangesWithoutAQuestionAndLe
     EXPECT_FALSE (isEdited());
     EXPECT_FALSE (title().endsWith ("*"));
 }
+
+// RECEIVE ALL pressed by the user (it sits just below SEND ALL) over unsent
+// changes asks before it throws them away, and receives only on Yes.
+struct ReceiveQuestionCase
+{
+    const char* name;
+    bool modified;
+    const char* answerKey;   // null: no question is expected
+    bool receives;
+};
+
+void PrintTo (const ReceiveQuestionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReceiveQuestionTest : public UserDataCommandsTest,
+                            public ::testing::WithParamInterface<ReceiveQuestionCase>
+{
+protected:
+    static juce::Button& receiveAllButton()
+    {
+        auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
+
+        for (auto* child : dynamic_cast<MainComponent&> (*window->getContentComponent()).getHeader()->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getCommandID() == zarnet_menu::receiveUserData)
+                return *button;
+
+        throw std::runtime_error ("no RECEIVE ALL button");
+    }
+};
+
+TEST_P (ReceiveQuestionTest, ReceiveAllAsksBeforeDiscardingUnsentChanges)
+{
+    const auto& c = GetParam();
+    startWithDevice();
+
+    if (c.modified)
+        loadUnitIntoTheSet();
+
+    const auto receivedBefore = device.received().size();
+    Answer answer;
+    std::optional<DialogCounter> unasked;
+
+    if (c.answerKey != nullptr)
+        answerDialogWith (c.answerKey, answer);
+    else
+        unasked.emplace();
+
+    pelto_gui_test::clickOn (receiveAllButton());
+    // The question and the receive both run inside the click's command.
+    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([&]
+    {
+        return (answer.given || device.received().size() > receivedBefore)
+            && juce::Component::getCurrentlyModalComponent() == nullptr;
+    }));
+
+    EXPECT_EQ (answer.given, c.answerKey != nullptr);
+
+    if (unasked)
+    {
+        EXPECT_EQ (unasked->count(), 0);
+    }
+
+    if (answer.given)
+    {
+        EXPECT_EQ (answer.title, getLocalizedText ("FileDiscardCheckTitle"));
+        EXPECT_EQ (answer.text, getLocalizedText ("FileDiscardCheckMessage"));
+    }
+
+    if (c.receives)
+    {
+        expectTheSetHoldsTheDevicesSlots();
+        EXPECT_FALSE (undoManager().canUndo());
+        EXPECT_FALSE (isEdited());
+    }
+    else
+    {
+        EXPECT_EQ (device.received().size(), receivedBefore);
+        EXPECT_EQ (liveSet().getOscData (1).getState(), zarnet_data::kUserSlotStateLoaded);
+        EXPECT_EQ (undoManager().getUndoDescription(), "Load");
+        EXPECT_TRUE (isEdited());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Answers, ReceiveQuestionTest,
+                          ::testing::Values (ReceiveQuestionCase { "NothingUnsent", false, nullptr, true },
+                                             ReceiveQuestionCase { "Yes", true, "CommonYes", true },
+                                             ReceiveQuestionCase { "No", true, "CommonNo", false },
+                                             ReceiveQuestionCase { "Cancel", true, "CommonCancel", false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (UserDataCommandsTest, AFailedReceiveChangesNothing)
 {

@@ -10,7 +10,8 @@
 namespace
 {
 enum class Launcher { yesNoCancel, okCancel, ok };
-enum class Action { clickYesOrOk, clickNo, clickCancel, escape, escapeAfterClickInText, closeButton };
+enum class Action { clickYesOrOk, clickNo, clickCancel, escape, escapeAfterClickInText, closeButton, returnKey,
+                    returnAfterClickInText };
 
 struct ResultCase
 {
@@ -33,6 +34,10 @@ const ResultCase resultCases[] = {
     { "OkCancelCloseButtonGivesFalse",  Launcher::okCancel,    Action::closeButton,            0 },
     { "OkOnlyClosesOnOk",                Launcher::ok,          Action::clickYesOrOk,           0 },
     { "OkOnlyClosesOnEscape",            Launcher::ok,          Action::escape,                 0 },
+    { "ReturnGivesYes",                  Launcher::yesNoCancel, Action::returnKey,              1 },
+    { "ReturnAfterAClickInTheTextGivesYes", Launcher::yesNoCancel, Action::returnAfterClickInText, 1 },
+    { "OkCancelReturnGivesTrue",         Launcher::okCancel,    Action::returnKey,              1 },
+    { "OkOnlyClosesOnReturn",            Launcher::ok,          Action::returnKey,              0 },
 };
 
 void PrintTo (const ResultCase& c, std::ostream* os)
@@ -43,6 +48,22 @@ void PrintTo (const ResultCase& c, std::ostream* os)
 juce::String firstButtonKey (Launcher launcher)
 {
     return launcher == Launcher::yesNoCancel ? "CommonYes" : "CommonOK";
+}
+
+// Return clicks through a posted message; a dialog still up once the
+// messages are worked through ignored it, and is closed so that the test
+// fails instead of waiting for ever.
+void pressReturn (juce::DialogWindow& window)
+{
+    juce::Component::SafePointer<juce::DialogWindow> safeWindow (&window);
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pelto_test::dispatchPendingMessages();
+
+    if (safeWindow != nullptr && safeWindow->isCurrentlyModal())
+    {
+        ADD_FAILURE() << "Return left the dialog up";
+        safeWindow->exitModalState (-1);
+    }
 }
 
 void perform (Action action, Launcher launcher, juce::DialogWindow& window)
@@ -69,6 +90,7 @@ void perform (Action action, Launcher launcher, juce::DialogWindow& window)
         case Action::closeButton:  window.getCloseButton()->triggerClick(); break;
 
         case Action::escapeAfterClickInText:
+        case Action::returnAfterClickInText:
             for (auto* child : content.getChildren())
                 if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
                 {
@@ -82,10 +104,19 @@ void perform (Action action, Launcher launcher, juce::DialogWindow& window)
 
                     EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the click should focus the text";
                 }
-            [[fallthrough]];
+
+            if (action == Action::returnAfterClickInText)
+                pressReturn (window);
+            else
+                peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+            break;
 
         case Action::escape:
             peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+            break;
+
+        case Action::returnKey:
+            pressReturn (window);
             break;
     }
 }

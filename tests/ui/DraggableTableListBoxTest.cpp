@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/MessageLoop.h"
 #include "ui/DraggableTableListBox.h"
 #include "ui/DraggableTableListBoxListener.h"
 
@@ -94,13 +95,31 @@ protected:
     juce::var description { "rows" };
 };
 
-TEST_F (DraggableTableListBoxTest, StartsIdleWithItsTimerRunning)
+// An idle list must not wake the program: it ticks only while a drag
+// hovers over it.
+TEST_F (DraggableTableListBoxTest, StartsIdleWithItsTimerStopped)
 {
     EXPECT_FALSE (listBox.isDragging());
     EXPECT_EQ (listBox.getInsertIndex(), -1);
     EXPECT_EQ (listBox.getTargetRow(), -1);
+    EXPECT_FALSE (listBox.isTimerRunning());
+}
+
+TEST_F (DraggableTableListBoxTest, TicksEveryHundredMillisecondsOnlyWhileADragHovers)
+{
+    hoverAt (100, 40);
     EXPECT_TRUE (listBox.isTimerRunning());
     EXPECT_EQ (listBox.getTimerInterval(), 100);
+
+    listBox.itemDragMove (at (100, 60));
+    EXPECT_TRUE (listBox.isTimerRunning());
+
+    listBox.itemDragExit (at (100, 400));
+    EXPECT_FALSE (listBox.isTimerRunning());
+
+    hoverAt (100, 40);
+    listBox.itemDropped (at (100, 40));
+    EXPECT_FALSE (listBox.isTimerRunning());
 }
 
 struct PositionCase
@@ -229,6 +248,13 @@ TEST_F (DraggableTableListBoxScrollTest, EachTickAtTheBottomEdgeScrollsFivePixel
     EXPECT_EQ (viewY(), 10);
 }
 
+TEST_F (DraggableTableListBoxScrollTest, TheRunningTimerScrollsAHoveringDrag)
+{
+    hoverAt (100, 299);
+
+    EXPECT_TRUE (pelto_test::pumpMessagesUntil ([this] { return viewY() >= 10; }));
+}
+
 TEST_F (DraggableTableListBoxScrollTest, TicksAtTheTopEdgeScrollUpAndStopAtTheTop)
 {
     listBox.getViewport()->setViewPosition (0, 8);
@@ -312,7 +338,7 @@ TEST_F (DraggableTableListBoxScrollTest, LeavingTheListStopsScrollingAndClearsTh
 
     listBox.timerCallback();
     EXPECT_EQ (viewY(), 0);
-    EXPECT_TRUE (listBox.isTimerRunning());
+    EXPECT_FALSE (listBox.isTimerRunning());
 }
 
 TEST_F (DraggableTableListBoxScrollTest, DropHandsThePositionsOfTheLastMoveToTheListenerThenGoesIdle)

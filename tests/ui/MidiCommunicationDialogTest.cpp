@@ -275,6 +275,47 @@ INSTANTIATE_TEST_SUITE_P (
                        EndCase { "Cancel", zarnet_midi::MidiCommunicationCanceled, true, "", "Step detail" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// Return clicks OK once the dialog offers it, as in JUCE's own alert
+// windows; while the job runs it neither cancels nor closes anything.
+TEST_F (MidiCommunicationDialogTest, ReturnPressesOkOnceItIsOffered)
+{
+    ScriptedJob job ({ { 0.5f, "Working", {}, true } }, zarnet_midi::MidiCommunicationErrorReceiveNakOnReceive);
+    const auto pressReturn = [] (CommunicationDialogParts& parts)
+    {
+        auto* peer = parts.dialog.getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    };
+
+    bool stillRunningAfterReturn = false;
+    whenCommunicationDialogShows ([] (auto& parts) { return parts.status.getText() == "Working"; },
+                                  [&] (CommunicationDialogParts& parts)
+    {
+        pressReturn (parts);
+        pelto_test::dispatchPendingMessages();
+        stillRunningAfterReturn = parts.cancel.isEnabled() && juce::Component::getCurrentlyModalComponent() != nullptr;
+        job.letGo();
+    });
+
+    whenCommunicationDialogShows ([] (auto& parts) { return parts.offersOk(); },
+                                  [&pressReturn] (CommunicationDialogParts& parts)
+    {
+        juce::Component::SafePointer<juce::Component> window (parts.dialog.getTopLevelComponent());
+        pressReturn (parts);
+        pelto_test::dispatchPendingMessages();
+
+        // Closed, so that the test fails instead of waiting for ever.
+        if (window != nullptr && window->isCurrentlyModal())
+        {
+            ADD_FAILURE() << "Return left the dialog up";
+            window->exitModalState (-1);
+        }
+    });
+
+    EXPECT_EQ (showMidiCommunicationDialog ("Receive User Data", job), 1);
+    EXPECT_TRUE (stillRunningAfterReturn);
+}
+
 struct PortCase
 {
     const char* name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "application/CommandID.h"
+#include "application/ImportUserDataWarningComponent.h"
 #include "gui_support/GuiTestSupport.h"
 #include "platform/VirtualMidiInputPort.h"
 #include "platform/VirtualMidiOutputPort.h"
@@ -77,6 +78,19 @@ TEST_P (SnapshotTest, Alert)
                                                   getLocalizedText ("CommonCancel")));
         EXPECT_TRUE (pelto_gui_test::hasGlyphsFor (juce::Font (14.0f), message)) << "the message's font";
     }
+}
+
+TEST_P (SnapshotTest, ImportWarning)
+{
+    ImportUserDataWarningComponent warning;
+
+    juce::DialogWindow window (getLocalizedText ("ImportUserDataWarningDialogTitle"), juce::Colours::white, true, false);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (&warning, true);
+
+    const auto file = pelto_gui_test::writeSnapshot (window.createComponentSnapshot (window.getLocalBounds()),
+                                                    "import-warning-" + suffix() + ".png");
+    EXPECT_GT (file.getSize(), 0);
 }
 
 TEST_P (SnapshotTest, Header)

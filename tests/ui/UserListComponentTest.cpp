@@ -4,6 +4,7 @@
 #include "gui_support/GuiTestSupport.h"
 #include "support/MessageLoop.h"
 #include "ui/DraggableTableListBox.h"
+#include "ui/ScopedModalDialogState.h"
 #include "ui/UserListComponent.h"
 #include "ui/UserListControllerInterface.h"
 #include "ui/UserListDragItem.h"
@@ -624,6 +625,35 @@ TEST_F (UserListComponentMouseDragTest, CtrlLetGoBeforeTheReleaseMoves)
 
     EXPECT_EQ (controller.events, (std::vector<std::string> { "reorderSlots 0,3,4,5,1,2,6,7|6",
                                                                "selectionChanged 4,5", "selectionUpdated" }));
+}
+
+// The automatic receive at start-up can open its dialog while the user is
+// still dragging; the release then belongs to the dialog, with or without
+// the Ctrl of a shortcut still held.
+TEST_F (UserListComponentMouseDragTest, AReleaseWhileADialogIsUpChangesNothing)
+{
+    for (const auto ctrl : { false, true })
+    {
+        dragRowsOneAndTwoToRowSix();
+        ASSERT_TRUE (list().isDragging());
+
+        {
+            ui::ScopedModalDialogState dialog;
+            holdCtrlKey (ctrl);
+            mouseAt (6 * rowHeight + 5, false);
+        }
+        holdCtrlKey (false);
+
+        EXPECT_EQ (controller.events, std::vector<std::string>()) << "ctrl " << ctrl;
+        EXPECT_EQ (selectedRows(), (std::vector<int> { 1, 2 }));
+        EXPECT_FALSE (list().isDragging());
+
+        EXPECT_TRUE (pelto_test::pumpMessagesUntil ([this]
+        {
+            return ! component->isDragAndDropActive() && ! juce::Desktop::getInstance().getAnimator().isAnimating();
+        }));
+        controller.events.clear();
+    }
 }
 
 TEST (UserListDragItemTest, ReadsTheRowsAsIntegers)
