@@ -36,6 +36,17 @@ void peltoLibrarianApplication::initialise (const juce::String& commandLine)
     zarnet_ui::MainWindowManager::getInstance()->openMainWindow();
     zarnet_application::CommandLineProcessor().process (commandLine);
     startupProcess.start();
+
+    // Log-out, shut-down and Ctrl+C ask as the close button does, so that
+    // unsent changes are asked about and the preferences are written.
+    terminationSignals = std::make_unique<platform::TerminationSignalWatcher> ([] (int)
+    {
+        juce::MessageManager::callAsync ([]
+        {
+            if (auto* application = juce::JUCEApplicationBase::getInstance())
+                application->systemRequestedQuit();
+        });
+    });
 }
 
 bool peltoLibrarianApplication::initialiseApp()
