@@ -28,17 +28,9 @@ bool peltoLibrarianApplication::moreThanOneInstanceAllowed()
 
 void peltoLibrarianApplication::initialise (const juce::String& commandLine)
 {
-    using zarnet_application::CurrentLanguageModel;
-    CurrentLanguageModel::detectLanguage();
-    CurrentLanguageModel::setUpDefaultTypeface();
-    CurrentLanguageModel::runStartupSteps();
-
-    zarnet_ui::MainWindowManager::getInstance()->openMainWindow();
-    zarnet_application::CommandLineProcessor().process (commandLine);
-    startupProcess.start();
-
     // Log-out, shut-down and Ctrl+C ask as the close button does, so that
-    // unsent changes are asked about and the preferences are written.
+    // unsent changes are asked about and the preferences are written. A
+    // signal during start-up is answered once the message loop runs.
     terminationSignals = std::make_unique<platform::TerminationSignalWatcher> ([] (int)
     {
         juce::MessageManager::callAsync ([]
@@ -47,6 +39,15 @@ void peltoLibrarianApplication::initialise (const juce::String& commandLine)
                 application->systemRequestedQuit();
         });
     });
+
+    using zarnet_application::CurrentLanguageModel;
+    CurrentLanguageModel::detectLanguage();
+    CurrentLanguageModel::setUpDefaultTypeface();
+    CurrentLanguageModel::runStartupSteps();
+
+    zarnet_ui::MainWindowManager::getInstance()->openMainWindow();
+    zarnet_application::CommandLineProcessor().process (commandLine);
+    startupProcess.start();
 }
 
 bool peltoLibrarianApplication::initialiseApp()
