@@ -7,6 +7,7 @@
 #include "preferences/PreferencesData.h"
 #include "resources/CWQVResource.h"
 #include "ui/MainComponent.h"
+#include "ui/ModalDialogState.h"
 #include "ui/TooltipWindowManager.h"
 
 namespace
@@ -111,6 +112,11 @@ void MainAppWindow::moved()
 
 void MainAppWindow::closeButtonPressed()
 {
+    // The window manager delivers its close also while a dialog is up; the
+    // dialog is answered first.
+    if (ui::ModalDialogState::getInstance()->isModalDialogShowing())
+        return;
+
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         application->systemRequestedQuit();
 }
