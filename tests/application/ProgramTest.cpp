@@ -62,11 +62,39 @@ protected:
         return std::nullopt;
     }
 
-    std::unique_ptr<ChildProgram> startProgram (const std::string& display) const
+    // The program with its main window up, and that window's X id. JUCE
+    // lets one instance run per machine: a start that finds another one
+    // running (a developer's) hands over and ends, and is tried again.
+    std::unique_ptr<ChildProgram> startProgram (const PrivateDisplay& display, juce::String& windowId) const
     {
-        return std::make_unique<ChildProgram> (std::vector<std::string> { PELTO_PROGRAM },
-                                               ChildProgram::Environment { { "DISPLAY", display },
-                                                                           { "HOME", home.getFile().getFullPathName().toStdString() } });
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            auto program = std::make_unique<ChildProgram> (std::vector<std::string> { PELTO_PROGRAM },
+                                                           ChildProgram::Environment { { "DISPLAY", display.getName() },
+                                                                                       { "HOME", home.getFile().getFullPathName().toStdString() } });
+            const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+            while (juce::Time::getMillisecondCounter() < deadline && ! program->waitForExit (0))
+            {
+                if (const auto found = display.waitForWindow ("^Pelto digital", 200))
+                {
+                    windowId = *found;
+                    return program;
+                }
+            }
+
+            // Handed over to another instance: no message, exit code 0.
+            if (program->waitForExit (0) != 0 || program->getOutput().isNotEmpty())
+            {
+                ADD_FAILURE_AT (__FILE__, __LINE__) << "no main window; output:\n" << program->getOutput();
+                return nullptr;
+            }
+
+            juce::Thread::sleep (1000);
+        }
+
+        ADD_FAILURE_AT (__FILE__, __LINE__) << "another instance of the program kept running";
+        return nullptr;
     }
 
     ProgramRunLock runLock;
@@ -115,8 +143,9 @@ TEST_P (ProgramSignalTest, QuitsInOrderAndWritesThePreferences)
     PrivateDisplay display (false);
     ASSERT_FALSE (display.getName().empty());
 
-    auto program = startProgram (display.getName());
-    ASSERT_TRUE (display.waitForWindow ("Pelto digital")) << program->getOutput();
+    juce::String windowId;
+    auto program = startProgram (display, windowId);
+    ASSERT_NE (program, nullptr);
 
     ASSERT_TRUE (program->sendSignal (GetParam().number));
 
@@ -130,4 +159,205 @@ INSTANTIATE_TEST_SUITE_P (Signals, ProgramSignalTest,
                           ::testing::Values (EndingSignal { "SIGTERM", SIGTERM }, EndingSignal { "SIGHUP", SIGHUP },
                                              EndingSignal { "SIGINT", SIGINT }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+struct StartBounds
+{
+    const char* name;
+    std::optional<juce::Rectangle<int>> stored;
+};
+
+void PrintTo (const StartBounds& bounds, std::ostream* os)
+{
+    *os << bounds.name;
+}
+
+// With a window manager, which frames the window.
+class ProgramWindowTest : public ProgramTest,
+                          public ::testing::WithParamInterface<StartBounds>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE (display.getName().empty()) << "no X server or window manager";
+    }
+
+    void storeBounds (juce::Rectangle<int> bounds)
+    {
+        storePreferences ([bounds] (juce::XmlElement& root)
+        {
+            root.createNewChildElement ("MainWindowPositionX")->setAttribute ("Value", bounds.getX());
+            root.createNewChildElement ("MainWindowPositionY")->setAttribute ("Value", bounds.getY());
+            root.createNewChildElement ("MainWindowWidth")->setAttribute ("Value", bounds.getWidth());
+            root.createNewChildElement ("MainWindowHeight")->setAttribute ("Value", bounds.getHeight());
+        });
+    }
+
+    // Position and height: the width is always 720 when restored (JUCE's
+    // size hints leave the framed window 2 pixels narrower on openbox).
+    std::optional<juce::Rectangle<int>> storedBounds() const
+    {
+        const auto x = storedInt ("MainWindowPositionX");
+        const auto y = storedInt ("MainWindowPositionY");
+        const auto height = storedInt ("MainWindowHeight");
+
+        if (! x || ! y || ! height)
+            return std::nullopt;
+
+        return juce::Rectangle<int> (*x, *y, 720, *height);
+    }
+
+    // Where the window stands (its frame) and how high it is (its client
+    // area), as stored.
+    std::optional<juce::Rectangle<int>> placeOf (const juce::String& windowId) const
+    {
+        const auto frame = display.getFrameOrigin (windowId);
+        const auto client = display.getWindowArea (windowId);
+
+        if (! frame || ! client)
+            return std::nullopt;
+
+        return juce::Rectangle<int> (frame->getX(), frame->getY(), 720, client->getHeight());
+    }
+
+    // Starts the program, runs the action while its window is up, then
+    // closes the window as its close button does; the area the window had
+    // just before.
+    std::optional<juce::Rectangle<int>> runProgram (const std::function<void (const juce::String&)>& whileShowing = {})
+    {
+        juce::String windowId;
+        auto program = startProgram (display, windowId);
+
+        if (program == nullptr)
+            return std::nullopt;
+
+        if (! waitUntilSettled (windowId))
+            return std::nullopt;
+
+        if (whileShowing)
+            whileShowing (windowId);
+
+        const auto area = placeOf (windowId);
+        EXPECT_TRUE (display.runTool ({ "wmctrl", "-i", "-c", windowId.toStdString() }));
+        EXPECT_EQ (program->waitForExit (exitBound), 0) << program->getOutput();
+        return area;
+    }
+
+    // Until the window is the active one and has stood still for a moment:
+    // the window manager frames it, and it may move once more after that.
+    bool waitUntilSettled (const juce::String& windowId) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+        std::optional<juce::Rectangle<int>> lastArea;
+        int steadyReadings = 0;
+
+        while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < 3)
+        {
+            juce::Thread::sleep (100);
+            const auto active = display.runTool ({ "xdotool", "getactivewindow" });
+            const auto area = placeOf (windowId);
+            const auto steady = active && active->trim() == windowId && area && area == lastArea;
+            steadyReadings = steady ? steadyReadings + 1 : 0;
+            lastArea = area;
+        }
+
+        EXPECT_EQ (steadyReadings, 3) << "the window never settled";
+        return steadyReadings == 3;
+    }
+
+    // Polls xwininfo until the window's map state is the one asked for.
+    bool waitForMapState (const juce::String& windowId, const char* state) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            if (const auto info = display.runTool ({ "xwininfo", "-id", windowId.toStdString() }))
+                if (info->contains (juce::String ("Map State: ") + state))
+                    return true;
+
+            juce::Thread::sleep (20);
+        }
+
+        return false;
+    }
+
+    PrivateDisplay display { true };
+};
+
+// Start, quit, start again: the window does not creep by its frame's size.
+TEST_P (ProgramWindowTest, StoredBoundsAreThoseItIsRestoredTo)
+{
+    if (const auto& stored = GetParam().stored)
+        storeBounds (*stored);
+    else
+        storePreferences();
+
+    const auto firstArea = runProgram();
+    ASSERT_TRUE (firstArea);
+    const auto firstStored = storedBounds();
+    ASSERT_TRUE (firstStored);
+    EXPECT_EQ (*firstArea, *firstStored);
+
+    if (const auto& stored = GetParam().stored)
+    {
+        EXPECT_EQ (*firstStored, *stored);
+    }
+
+    for (int restart = 0; restart < 2; ++restart)
+    {
+        const auto area = runProgram();
+        ASSERT_TRUE (area);
+        EXPECT_EQ (*area, *firstStored) << "restart " << restart;
+        EXPECT_EQ (storedBounds(), firstStored) << "restart " << restart;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Starts, ProgramWindowTest,
+                          ::testing::Values (StartBounds { "Stored", juce::Rectangle<int> (100, 100, 720, 600) },
+                                             StartBounds { "FirstStart", std::nullopt }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+class ProgramWindowPlaceTest : public ProgramWindowTest
+{
+};
+
+// Minimised for longer than JUCE keeps its back buffer (3 s), then
+// restored the way a taskbar does.
+TEST_F (ProgramWindowPlaceTest, MinimisedAndRestoredItStaysWhereItWas)
+{
+    const juce::Rectangle<int> stored (100, 100, 720, 600);
+    storeBounds (stored);
+
+    std::optional<juce::Rectangle<int>> restoredArea;
+    const auto area = runProgram ([&] (const juce::String& windowId)
+    {
+        ASSERT_TRUE (display.runTool ({ "xdotool", "windowminimize", windowId.toStdString() }));
+        ASSERT_TRUE (waitForMapState (windowId, "IsUnMapped"));
+        juce::Thread::sleep (3500);
+
+        ASSERT_TRUE (display.runTool ({ "wmctrl", "-i", "-a", windowId.toStdString() }));
+        ASSERT_TRUE (waitForMapState (windowId, "IsViewable"));
+        // The window manager's animation, and JUCE's first paint after it.
+        juce::Thread::sleep (1000);
+        restoredArea = placeOf (windowId);
+    });
+
+    ASSERT_TRUE (area && restoredArea);
+    EXPECT_EQ (*restoredArea, stored);
+    EXPECT_EQ (storedBounds(), stored);
+}
+
+// A monitor was unplugged: stored bounds beyond the 1280 x 1024 screen.
+TEST_F (ProgramWindowPlaceTest, OffEveryDisplayItOpensOnTheMainDisplay)
+{
+    storeBounds ({ 3000, 2000, 720, 600 });
+
+    const auto area = runProgram();
+
+    ASSERT_TRUE (area);
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*area)) << area->toString();
+    const auto stored = storedBounds();
+    ASSERT_TRUE (stored);
+    EXPECT_EQ (*stored, *area);
+}
 }

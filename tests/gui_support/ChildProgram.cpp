@@ -186,6 +186,16 @@ PrivateDisplay::PrivateDisplay (bool withWindowManager)
         return;
 
     const auto display = ":" + number;
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    // Taking connections once a client gets through.
+    while (! ChildProgram::run ({ "xdpyinfo" }, { { "DISPLAY", display } }))
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return;
+
+        juce::Thread::sleep (50);
+    }
 
     if (withWindowManager)
     {
@@ -193,8 +203,6 @@ PrivateDisplay::PrivateDisplay (bool withWindowManager)
                                                         ChildProgram::Environment { { "DISPLAY", display } });
 
         // Up once it announces itself on the root window.
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
         while (! ChildProgram::run ({ "wmctrl", "-m" }, { { "DISPLAY", display } }))
         {
             if (juce::Time::getMillisecondCounter() > deadline)
@@ -252,5 +260,22 @@ std::optional<juce::Rectangle<int>> PrivateDisplay::getWindowArea (const juce::S
 
     return juce::Rectangle<int> (valueOf ("Absolute upper-left X:"), valueOf ("Absolute upper-left Y:"),
                                  valueOf ("Width:"), valueOf ("Height:"));
+}
+
+std::optional<juce::Point<int>> PrivateDisplay::getFrameOrigin (const juce::String& windowId) const
+{
+    const auto area = getWindowArea (windowId);
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const auto extents = runTool ({ "xprop", "-id", windowId.toStdString(), "_NET_FRAME_EXTENTS" });
+
+    if (! area || ! extents || ! extents->contains ("="))
+        return std::nullopt;
+
+    const auto values = juce::StringArray::fromTokens (extents->fromFirstOccurrenceOf ("=", false, false), ",", {});
+
+    if (values.size() != 4)
+        return std::nullopt;
+
+    return area->getPosition() - juce::Point<int> (values[0].trim().getIntValue(), values[2].trim().getIntValue());
 }
 }

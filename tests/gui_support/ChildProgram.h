@@ -70,6 +70,10 @@ public:
     // The window's client area in screen coordinates (xwininfo).
     std::optional<juce::Rectangle<int>> getWindowArea (const juce::String& windowId) const;
 
+    // Where the window manager's frame around the window begins: its
+    // client area's top left less the frame's left and top extents.
+    std::optional<juce::Point<int>> getFrameOrigin (const juce::String& windowId) const;
+
 private:
     std::unique_ptr<ChildProgram> server;
     std::unique_ptr<ChildProgram> windowManager;
