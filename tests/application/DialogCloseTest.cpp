@@ -45,6 +45,30 @@ void closeThroughTheWindowManager (juce::Component& window)
     ASSERT_TRUE (done.has_value()) << "wmctrl failed";
 }
 
+// Asks the window manager to close a window until it has gone: a window
+// the window manager has only just taken on may miss the first request.
+class WindowCloser : private juce::Timer
+{
+public:
+    void closeUntilGone (juce::Component& window)
+    {
+        target = &window;
+        timerCallback();
+        startTimer (200);
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (target == nullptr)
+            stopTimer();
+        else
+            closeThroughTheWindowManager (*target);
+    }
+
+    juce::Component::SafePointer<juce::Component> target;
+};
+
 class DialogCloseTest : public ApplicationFixture,
                         public ::testing::WithParamInterface<DialogCommand>
 {
@@ -60,12 +84,14 @@ TEST_P (DialogCloseTest, ClosingTheMainWindowDoesNothing)
     zarnet_application::QuitRequestRecorder quits;
     auto* mainWindow = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
 
-    pelto_gui_test::whenDialogShows ([mainWindow] (juce::DialogWindow& dialog)
+    WindowCloser dialogCloser;
+
+    pelto_gui_test::whenDialogShows ([mainWindow, &dialogCloser] (juce::DialogWindow& dialog)
     {
         closeThroughTheWindowManager (*mainWindow);
         // Delivered after the first close: once the dialog has gone, the
         // main window has had its close request.
-        closeThroughTheWindowManager (dialog);
+        dialogCloser.closeUntilGone (dialog);
     });
 
     auto& commands = zarnet_menu::ApplicationMenuManager::getInstance()->getCommandManager();

@@ -62,6 +62,17 @@ protected:
         return std::nullopt;
     }
 
+    ChildProgram::Environment programEnvironment (const PrivateDisplay& display) const
+    {
+        // In a sanitizer build the leak check's suppressions of system
+        // libraries match only with full stacks, as in the test programs.
+        const auto leakOptions = juce::SystemStats::getEnvironmentVariable ("LSAN_OPTIONS", {});
+
+        return { { "DISPLAY", display.getName() },
+                 { "HOME", home.getFile().getFullPathName().toStdString() },
+                 { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
+    }
+
     // The program with its main window up, and that window's X id. JUCE
     // lets one instance run per machine: a start that finds another one
     // running (a developer's) hands over and ends, and is tried again.
@@ -69,9 +80,7 @@ protected:
     {
         for (int attempt = 0; attempt < 5; ++attempt)
         {
-            auto program = std::make_unique<ChildProgram> (std::vector<std::string> { PELTO_PROGRAM },
-                                                           ChildProgram::Environment { { "DISPLAY", display.getName() },
-                                                                                       { "HOME", home.getFile().getFullPathName().toStdString() } });
+            auto program = std::make_unique<ChildProgram> (std::vector<std::string> { PELTO_PROGRAM }, programEnvironment (display));
             const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
 
             while (juce::Time::getMillisecondCounter() < deadline && ! program->waitForExit (0))
