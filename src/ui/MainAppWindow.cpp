@@ -138,27 +138,32 @@ bool MainAppWindow::putBackWhileComingBack()
     // While the window manager brings it back it reports the positions of
     // its animation, and after three idle seconds JUCE's peer re-applies the
     // last one reported when it paints again: the window would stay where
-    // the animation began. It goes back where it was instead, until the
-    // return is over; a later move is the user's.
-    if (! comingBackFromMinimised)
-    {
-        comingBackFromMinimised = true;
-
-        juce::Timer::callAfterDelay (1000, [window = juce::Component::SafePointer<MainAppWindow> (this)]
-        {
-            if (window != nullptr)
-            {
-                window->comingBackFromMinimised = false;
-                window->boundsBeforeMinimising.reset();
-            }
-        });
-    }
+    // the animation began. It goes back where it was instead.
+    beginComingBack();
 
     if (getBounds().getPosition() == boundsBeforeMinimising->getPosition())
         return false;
 
     setBounds (*boundsBeforeMinimising);
     return true;
+}
+
+void MainAppWindow::beginComingBack()
+{
+    if (comingBackFromMinimised)
+        return;
+
+    comingBackFromMinimised = true;
+
+    // The return is over within a second; a later move is the user's.
+    juce::Timer::callAfterDelay (1000, [window = juce::Component::SafePointer<MainAppWindow> (this)]
+    {
+        if (window != nullptr)
+        {
+            window->comingBackFromMinimised = false;
+            window->boundsBeforeMinimising.reset();
+        }
+    });
 }
 
 void MainAppWindow::resized()
@@ -178,9 +183,12 @@ void MainAppWindow::activeWindowStatusChanged()
     juce::DocumentWindow::activeWindowStatusChanged();
 
     // JUCE's Linux peer reports no minimising, but the window loses the
-    // focus as it goes.
+    // focus as it goes, and gets it back as it returns (before or after the
+    // window manager reports its moves).
     if (! isActiveWindow() && isMinimised() && ! comingBackFromMinimised)
         boundsBeforeMinimising = getBounds();
+    else if (isActiveWindow() && boundsBeforeMinimising)
+        beginComingBack();
 }
 
 void MainAppWindow::closeButtonPressed()

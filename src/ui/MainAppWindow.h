@@ -38,14 +38,15 @@ private:
     void saveBounds();
     void rememberBounds();
     bool putBackWhileComingBack();
+    void beginComingBack();
 
     juce::Rectangle<int> lastKnownBounds;
+    zarnet_ui::DefaultLookAndFeel lookAndFeel;
 
     // Where the window stood when it was minimised, and whether the window
     // manager is bringing it back.
     std::optional<juce::Rectangle<int>> boundsBeforeMinimising;
     bool comingBackFromMinimised = false;
-    zarnet_ui::DefaultLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };
