@@ -28,6 +28,18 @@ bool peltoLibrarianApplication::moreThanOneInstanceAllowed()
 
 void peltoLibrarianApplication::initialise (const juce::String& commandLine)
 {
+    // Log-out, shut-down and Ctrl+C ask as the close button does, so that
+    // unsent changes are asked about and the preferences are written. A
+    // signal during start-up is answered once the message loop runs.
+    terminationSignals = std::make_unique<platform::TerminationSignalWatcher> ([] (int)
+    {
+        juce::MessageManager::callAsync ([]
+        {
+            if (auto* application = juce::JUCEApplicationBase::getInstance())
+                application->systemRequestedQuit();
+        });
+    });
+
     using zarnet_application::CurrentLanguageModel;
     CurrentLanguageModel::detectLanguage();
     CurrentLanguageModel::setUpDefaultTypeface();

@@ -4,6 +4,7 @@
 
 #include "application/ApplicationStartupProcess.h"
 #include "platform/InstanceChannelListener.h"
+#include "platform/TerminationSignalWatcher.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <memory>
@@ -39,6 +40,7 @@ private:
     zarnet_application::ApplicationStartupProcess startupProcess;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
     std::unique_ptr<platform::InstanceChannelListener> otherInstances;
+    std::unique_ptr<platform::TerminationSignalWatcher> terminationSignals;
 
     JUCE_DECLARE_NON_COPYABLE (peltoLibrarianApplication)
 };

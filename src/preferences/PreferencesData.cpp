@@ -1,5 +1,9 @@
 #include "preferences/PreferencesData.h"
 
+#include "platform/RegularFile.h"
+#include "preferences/ListRowHeights.h"
+#include "preferences/XmlNestingDepth.h"
+
 #include <climits>
 #include <cstdlib>
 
@@ -33,6 +37,62 @@ bool parseBool (const juce::String& text)
     const auto first = *text.getCharPointer().findEndOfWhitespace();
     return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
 }
+
+// A file written by the program holds a dozen elements one level deep; far
+// larger or deeper ones are refused before they reach the parser.
+constexpr size_t maximumFileSize = 64 * 1024;
+constexpr int maximumNestingDepth = 16;
+
+std::unique_ptr<juce::XmlElement> loadDocument (const juce::File& file)
+{
+    const auto content = platform::readRegularFile (file, maximumFileSize);
+
+    if (! content)
+        return nullptr;
+
+    const auto text = content->toString();
+
+    if (nestsDeeperThan (text, maximumNestingDepth))
+        return nullptr;
+
+    return juce::parseXML (text);
+}
+
+int nearestListRowHeight (int value)
+{
+    auto nearest = listRowHeights.front();
+
+    for (const auto height : listRowHeights)
+        if (std::abs (static_cast<long long> (height) - value) < std::abs (static_cast<long long> (nearest) - value))
+            nearest = height;
+
+    return nearest;
+}
+
+// X11 keeps window positions and sizes in 16 bits.
+int screenCoordinate (int value)
+{
+    return juce::jlimit (-32768, 32767, value);
+}
+
+int screenExtent (int value)
+{
+    return juce::jlimit (0, 32767, value);
+}
+
+struct RangedKey
+{
+    const char* key;
+    int (*bringIntoRange) (int);
+};
+
+const RangedKey rangedKeys[] {
+    { "ListHeight", nearestListRowHeight },
+    { "MainWindowPositionX", screenCoordinate },
+    { "MainWindowPositionY", screenCoordinate },
+    { "MainWindowWidth", screenExtent },
+    { "MainWindowHeight", screenExtent },
+};
 }
 
 PreferencesData::PreferencesData()
@@ -40,12 +100,14 @@ PreferencesData::PreferencesData()
     const auto file = getPreferencesFile();
 
     if (file != juce::File())
-        root = juce::parseXML (file);
+        root = loadDocument (file);
 
-    // A missing or malformed file starts an empty store; the next save
-    // replaces it.
+    // A missing, malformed or refused file starts an empty store; the next
+    // save replaces it.
     if (root == nullptr)
         root = std::make_unique<juce::XmlElement> (rootTagName);
+
+    bringValuesIntoRange();
 }
 
 PreferencesData::~PreferencesData()
@@ -140,6 +202,22 @@ juce::File PreferencesData::getPreferencesFolder()
         folder.createDirectory();
 
     return folder;
+}
+
+void PreferencesData::bringValuesIntoRange()
+{
+    // The readers hand these to JUCE unchecked.
+    for (const auto& ranged : rangedKeys)
+    {
+        if (findValue (ranged.key) == nullptr)
+            continue;
+
+        const auto value = getInt (ranged.key, 0);
+        const auto inRange = ranged.bringIntoRange (value);
+
+        if (inRange != value)
+            setInt (ranged.key, inRange);
+    }
 }
 
 void PreferencesData::setUserApplicationDataDirectory (const juce::File& directory)

@@ -46,6 +46,7 @@ private:
     juce::XmlElement* findEntry (const juce::String& key) const;
     const juce::String* findValue (const juce::String& key) const;
     void setValue (const juce::String& key, const juce::String& value);
+    void bringValuesIntoRange();
 
     std::unique_ptr<juce::XmlElement> root;
 

@@ -7,6 +7,7 @@
 #include "preferences/PreferencesData.h"
 #include "resources/CWQVResource.h"
 #include "ui/MainComponent.h"
+#include "ui/ModalDialogState.h"
 #include "ui/TooltipWindowManager.h"
 
 namespace
@@ -15,6 +16,23 @@ juce::String getApplicationName()
 {
     auto* application = juce::JUCEApplicationBase::getInstance();
     return application != nullptr ? application->getApplicationName() : juce::String();
+}
+
+// The band where the title bar of a window with these bounds stands: the
+// window manager's above the top edge, or the window's own top.
+juce::Rectangle<int> titleBarBand (juce::Rectangle<int> bounds)
+{
+    constexpr int bandHeight = 24;
+    return { bounds.getX(), bounds.getY() - bandHeight, bounds.getWidth(), 2 * bandHeight };
+}
+
+bool titleBarIsOnADisplay (juce::Rectangle<int> bounds)
+{
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (display.totalArea.intersects (titleBarBand (bounds)))
+            return true;
+
+    return false;
 }
 }
 
@@ -71,11 +89,14 @@ void MainAppWindow::restoreBounds()
     setResizeLimits (windowWidth, minimumHeight, windowWidth, maximumHeight);
 
     // A position left of or above the main screen (or none stored) centres
-    // the window instead.
-    if (x >= 0 && y >= 0)
+    // the window instead, and so does one whose title bar would be on no
+    // display (a monitor was unplugged): out of reach otherwise.
+    const juce::Rectangle<int> stored (x, y, windowWidth, height);
+
+    if (x >= 0 && y >= 0 && titleBarIsOnADisplay (stored))
     {
-        setBounds (x, y, windowWidth, height);
-        lastKnownBounds = { x, y, windowWidth, height };
+        setBounds (stored);
+        lastKnownBounds = stored;
     }
     else
     {
@@ -94,7 +115,55 @@ void MainAppWindow::saveBounds()
 
 void MainAppWindow::rememberBounds()
 {
+    if (putBackWhileComingBack())
+        return;
+
+    // Kept as the place of the window manager's frame: a new window's
+    // frame goes where it is asked to be (its size is not known before the
+    // window shows), so the client area kept would creep by the frame's size
+    // on every start.
     lastKnownBounds = getBounds();
+
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            lastKnownBounds.translate (-frame->getLeft(), -frame->getTop());
+}
+
+bool MainAppWindow::putBackWhileComingBack()
+{
+    if (! boundsBeforeMinimising)
+        return false;
+
+    // A minimised window reports no moves: the first one is its return.
+    // While the window manager brings it back it reports the positions of
+    // its animation, and after three idle seconds JUCE's peer re-applies the
+    // last one reported when it paints again: the window would stay where
+    // the animation began. It goes back where it was instead.
+    beginComingBack();
+
+    if (getBounds().getPosition() == boundsBeforeMinimising->getPosition())
+        return false;
+
+    setBounds (*boundsBeforeMinimising);
+    return true;
+}
+
+void MainAppWindow::beginComingBack()
+{
+    if (comingBackFromMinimised)
+        return;
+
+    comingBackFromMinimised = true;
+
+    // The return is over within a second; a later move is the user's.
+    juce::Timer::callAfterDelay (1000, [window = juce::Component::SafePointer<MainAppWindow> (this)]
+    {
+        if (window != nullptr)
+        {
+            window->comingBackFromMinimised = false;
+            window->boundsBeforeMinimising.reset();
+        }
+    });
 }
 
 void MainAppWindow::resized()
@@ -109,8 +178,26 @@ void MainAppWindow::moved()
     rememberBounds();
 }
 
+void MainAppWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+
+    // JUCE's Linux peer reports no minimising, but the window loses the
+    // focus as it goes, and gets it back as it returns (before or after the
+    // window manager reports its moves).
+    if (! isActiveWindow() && isMinimised() && ! comingBackFromMinimised)
+        boundsBeforeMinimising = getBounds();
+    else if (isActiveWindow() && boundsBeforeMinimising)
+        beginComingBack();
+}
+
 void MainAppWindow::closeButtonPressed()
 {
+    // The window manager delivers its close also while a dialog is up; the
+    // dialog is answered first.
+    if (ui::ModalDialogState::getInstance()->isModalDialogShowing())
+        return;
+
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         application->systemRequestedQuit();
 }

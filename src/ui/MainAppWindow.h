@@ -6,6 +6,8 @@
 #include "data/LastSavedFileStatusListener.h"
 #include "ui/DefaultLookAndFeel.h"
 
+#include <optional>
+
 // The program's one top-level window: always 720 pixels wide, 280 to 1400
 // high. Keeps its title in step with the modified flag, remembers its bounds
 // in the preferences, and turns its close button into a quit request.
@@ -23,6 +25,7 @@ public:
 
     void resized() override;
     void moved() override;
+    void activeWindowStatusChanged() override;
     void closeButtonPressed() override;
 
     void dataEditStatusChanged() override;
@@ -34,9 +37,16 @@ private:
     void restoreBounds();
     void saveBounds();
     void rememberBounds();
+    bool putBackWhileComingBack();
+    void beginComingBack();
 
     juce::Rectangle<int> lastKnownBounds;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
+
+    // Where the window stood when it was minimised, and whether the window
+    // manager is bringing it back.
+    std::optional<juce::Rectangle<int>> boundsBeforeMinimising;
+    bool comingBackFromMinimised = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

@@ -4,15 +4,14 @@
 #include "midi/CWQVMidi.h"
 #include "platform/MultimediaMidi.h"
 #include "preferences/PreferencesData.h"
+#include "preferences/ListRowHeights.h"
 #include "preferences/PreferencesDataChangeBroadcaster.h"
 #include "resources/CWQVResource.h"
 
-#include <array>
-
 namespace
 {
-// The list row heights the font-size slider's positions stand for.
-constexpr std::array<int, 5> listHeights { 20, 25, 30, 35, 40 };
+// The font-size slider's positions stand for these row heights.
+constexpr auto& listHeights = zarnet_preferences::listRowHeights;
 
 int sliderIndexForListHeight (int listHeight)
 {

@@ -87,6 +87,11 @@ struct StoredBounds
     int expectedHeight;
 };
 
+void PrintTo (const StoredBounds& bounds, std::ostream* os)
+{
+    *os << bounds.name;
+}
+
 class MainWindowBoundsTest : public MainWindowTest,
                              public ::testing::WithParamInterface<StoredBounds>
 {
@@ -116,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P (Stored, MainWindowBoundsTest,
                                              StoredBounds { "LimitsKept", 0, 0, 720, 280, false, 280 },
                                              StoredBounds { "WidthIgnored", 40, 50, 1000, 600, false, 600 },
                                              StoredBounds { "LeftOfTheScreen", -300, 50, 720, 600, true, 600 },
-                                             StoredBounds { "AboveTheScreen", 40, -1, 720, 600, true, 600 }),
+                                             StoredBounds { "AboveTheScreen", 40, -1, 720, 600, true, 600 },
+                                             StoredBounds { "OnAnUnpluggedMonitor", 3000, 2000, 720, 600, true, 600 },
+                                             StoredBounds { "RightOfTheScreen", 1290, 100, 720, 600, true, 600 },
+                                             StoredBounds { "BelowTheScreen", 40, 1060, 720, 600, true, 600 },
+                                             StoredBounds { "TitleBarAtTheRightEdge", 1270, 100, 720, 600, false, 600 },
+                                             StoredBounds { "TitleBarAtTheBottomEdge", 40, 1010, 720, 600, false, 600 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (MainWindowTest, FirstStartCentresAWindowThatFitsItsContent)

@@ -6,10 +6,12 @@
 #include "data/DataEditStatus.h"
 #include "gui_support/GuiTestSupport.h"
 #include "midi/MidiDeviceManager.h"
+#include "support/MessageLoop.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainWindowManager.h"
 #include "ui/ModalDialogState.h"
 
+#include <csignal>
 #include <memory>
 
 namespace
@@ -132,6 +134,19 @@ TEST_P (QuitAnswerTest, TheCloseButtonAsksTheSameQuestion)
     pressTheCloseButton();
 
     EXPECT_TRUE (answer.wasAsked());
+    EXPECT_EQ (numQuitRequests(), GetParam().quits ? 1 : 0);
+}
+
+// How log-out and shut-down ask the program to end.
+TEST_P (QuitAnswerTest, ASignalToEndAsksTheSameQuestion)
+{
+    makeAnEdit();
+    QuitQuestionAnswer answer (GetParam().caption);
+
+    ASSERT_EQ (std::raise (SIGTERM), 0);
+
+    EXPECT_TRUE (pelto_test::pumpMessagesUntil ([&answer] { return answer.wasAsked(); }));
+    pelto_test::dispatchPendingMessages();
     EXPECT_EQ (numQuitRequests(), GetParam().quits ? 1 : 0);
 }
 

@@ -19,7 +19,10 @@
 #include "resources/CWQVResource.h"
 #include "support/MessageLoop.h"
 #include "ui/CurrentLanguageModel.h"
+#include "ui/DraggableTableListBox.h"
 #include "ui/FontLibrary.h"
+#include "ui/MainAppWindow.h"
+#include "ui/MainComponent.h"
 #include "ui/MainWindowManager.h"
 #include "ui/ModalDialogState.h"
 #include "ui/SelectedTabStatus.h"
@@ -28,6 +31,8 @@
 #include "ui/SelectedUserOscStatus.h"
 #include "ui/SelectedUserRevFXStatus.h"
 #include "ui/TooltipWindowManager.h"
+#include "ui/UserListComponent.h"
+#include "ui/UserUnitPane.h"
 
 #include <algorithm>
 #include <array>
@@ -317,6 +322,34 @@ TEST_F (StartupTest, StoredPreferencesAreKept)
     EXPECT_EQ (preferences().getInt ("ListHeight", 0), 35);
     EXPECT_TRUE (preferences().getBool ("MidiPortAutoScan", false)) << "a missing key still gets its default";
     EXPECT_EQ (ui::FontLibrary::getInstance()->getFont ("ListName").getHeight(), 21.0f);
+}
+
+// Values no program run writes; JUCE took them unchecked (signed overflows
+// in the list box and the window bounds).
+TEST_F (StartupTest, OutOfRangePreferencesStartACentredWindowWithTheTallestRows)
+{
+    storePreferences ([] (juce::XmlElement& root)
+    {
+        root.createNewChildElement ("ListHeight")->setAttribute ("Value", "2147483647");
+        root.createNewChildElement ("MainWindowPositionX")->setAttribute ("Value", "2147483647");
+        root.createNewChildElement ("MainWindowPositionY")->setAttribute ("Value", "2147483647");
+        root.createNewChildElement ("MainWindowHeight")->setAttribute ("Value", "2147483647");
+    });
+
+    startApplication();
+    ASSERT_TRUE (waitForStartupToFinish());
+    pelto_test::dispatchPendingMessages();
+
+    auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
+    const auto bounds = window->getBounds();
+    EXPECT_EQ (bounds.getHeight(), 1400);
+    EXPECT_LE (bounds.getCentre().getDistanceFrom (window->getParentMonitorArea().getCentre()), 1) << bounds.toString();
+
+    auto& tabs = *dynamic_cast<MainComponent&> (*window->getContentComponent()).getTabbedComponent();
+
+    for (int tab = 0; tab < tabs.getNumTabs(); ++tab)
+        EXPECT_EQ (dynamic_cast<UserUnitPane&> (*tabs.getTabContentComponent (tab)).getUserList().getListBox().getRowHeight(), 40)
+            << tab;
 }
 
 struct PortMode

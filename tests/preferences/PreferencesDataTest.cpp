@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -284,5 +291,134 @@ TEST_F (PreferencesDataTest, DeletionWritesTheFileAlsoWhenNothingChanged)
     const auto text = file().loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
     EXPECT_EQ (load()->getInt ("ListHeight", 0), 30);
+}
+
+juce::String nestedElements (int depth)
+{
+    juce::String text;
+    text.preallocateBytes (static_cast<size_t> (depth) * 7 + 64);
+
+    for (int level = 0; level < depth; ++level)
+        text << "<a>";
+
+    for (int level = 0; level < depth; ++level)
+        text << "</a>";
+
+    return text;
+}
+
+struct RefusedFile
+{
+    const char* name;
+    std::function<juce::String()> content;
+};
+
+void PrintTo (const RefusedFile& file, std::ostream* os)
+{
+    *os << file.name;
+}
+
+class RefusedPreferencesFileTest : public PreferencesDataTest, public ::testing::WithParamInterface<RefusedFile>
+{
+};
+
+// Each would be accepted, or overflow the parser's stack, if it reached it.
+TEST_P (RefusedPreferencesFileTest, StartsFromDefaultsWithoutParsing)
+{
+    writeFile ("<PreferencesData><ListHeight Value=\"30\"/>" + GetParam().content() + "</PreferencesData>");
+
+    auto prefs = load();
+
+    EXPECT_EQ (prefs->getInt ("ListHeight", -1), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Contents, RefusedPreferencesFileTest,
+                          ::testing::Values (RefusedFile { "ThirtyThousandLevels", [] { return nestedElements (30000); } },
+                                             RefusedFile { "DeepWithinTheSizeBound", [] { return nestedElements (9000); } },
+                                             RefusedFile { "SeventeenLevels", [] { return nestedElements (16); } },
+                                             RefusedFile { "LargeButFlat", [] { return "<Padding Value=\"" + juce::String::repeatedString ("x", 70000) + "\"/>"; } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (PreferencesDataTest, NestingIsCountedByElementsOnly)
+{
+    // Sixteen levels with the root, and markup-like text that opens none.
+    writeFile ("<?xml version=\"1.0\"?><!-- <a><a><a> --><PreferencesData><ListHeight Value=\"30\" Note=\"<a>\"/>"
+               + nestedElements (15) + "<![CDATA[<a><a>]]><Empty/></PreferencesData>");
+
+    EXPECT_EQ (load()->getInt ("ListHeight", -1), 30);
+}
+
+TEST_F (PreferencesDataTest, AFifoInPlaceOfTheFileDoesNotBlockStartUp)
+{
+    file().getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (file().getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto loading = std::async (std::launch::async, [] { return load()->getInt ("ListHeight", -1); });
+
+    if (loading.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
+    {
+        // Lets the waiting open return, so that the test ends.
+        const auto writer = ::open (file().getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        ::close (writer);
+        FAIL() << "loading waited for a writer of the FIFO";
+    }
+
+    EXPECT_EQ (loading.get(), -1);
+}
+
+struct RangedValue
+{
+    std::string key;
+    const char* stored;
+    int read;
+};
+
+void PrintTo (const RangedValue& value, std::ostream* os)
+{
+    *os << value.key << "=\"" << value.stored << "\"";
+}
+
+class PreferencesRangeTest : public PreferencesDataTest, public ::testing::WithParamInterface<RangedValue>
+{
+};
+
+TEST_P (PreferencesRangeTest, ValuesAreBroughtIntoTheRangeTheirUseAllows)
+{
+    const auto& c = GetParam();
+    const juce::String key (c.key);
+    writeFile ("<PreferencesData><" + key + " Value=\"" + c.stored + "\"/></PreferencesData>");
+
+    {
+        auto prefs = load();
+        EXPECT_EQ (prefs->getInt (key, -99), c.read);
+    }
+
+    EXPECT_EQ (load()->getInt (key, -99), c.read) << "and so written back";
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, PreferencesRangeTest,
+                          ::testing::Values (RangedValue { "ListHeight", "134217728", 40 },
+                                             RangedValue { "ListHeight", "2147483647", 40 },
+                                             RangedValue { "ListHeight", "-2147483648", 20 },
+                                             RangedValue { "ListHeight", "0", 20 },
+                                             RangedValue { "ListHeight", "27", 25 },
+                                             RangedValue { "ListHeight", "33", 35 },
+                                             RangedValue { "ListHeight", "35", 35 },
+                                             RangedValue { "MainWindowPositionX", "2147483647", 32767 },
+                                             RangedValue { "MainWindowPositionX", "-2147483648", -32768 },
+                                             RangedValue { "MainWindowPositionX", "-300", -300 },
+                                             RangedValue { "MainWindowPositionY", "99999999999", 32767 },
+                                             RangedValue { "MainWindowPositionY", "3000", 3000 },
+                                             RangedValue { "MainWindowWidth", "2147483647", 32767 },
+                                             RangedValue { "MainWindowHeight", "-5", 0 },
+                                             RangedValue { "MainWindowHeight", "600", 600 }),
+                          [] (const auto& info) { return info.param.key + std::to_string (info.index); });
+
+TEST_F (PreferencesDataTest, MissingRangedKeysStayMissing)
+{
+    auto prefs = load();
+
+    EXPECT_EQ (prefs->getInt ("ListHeight", 0), 0);
+    EXPECT_EQ (prefs->getInt ("MainWindowPositionX", -1), -1);
 }
 }

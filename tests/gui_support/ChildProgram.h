@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace pelto_gui_test
+{
+// A program run as a child process with changes to this process's
+// environment (a value of nullopt unsets the variable), its standard output
+// and error going to one file. Killed if still running when it goes.
+class ChildProgram
+{
+public:
+    using Environment = std::map<std::string, std::optional<std::string>>;
+
+    // The descriptor given, if any, stays open in the child.
+    ChildProgram (const std::vector<std::string>& arguments, const Environment& environment,
+                  int inheritedDescriptor = -1);
+    ~ChildProgram();
+
+    ChildProgram (const ChildProgram&) = delete;
+    ChildProgram& operator= (const ChildProgram&) = delete;
+
+    bool isStarted() const { return pid > 0; }
+    pid_t getPid() const { return pid; }
+    bool sendSignal (int signalNumber) const;
+
+    // The exit code, or 128 + the signal that ended it; nothing when it is
+    // still running after the time-out.
+    std::optional<int> waitForExit (int timeoutMilliseconds);
+
+    // What it wrote to standard output and error so far.
+    juce::String getOutput() const;
+
+    // Runs a program to its end and gives its output; empty when it failed or
+    // ran past the time-out.
+    static std::optional<juce::String> run (const std::vector<std::string>& arguments,
+                                            const Environment& environment, int timeoutMilliseconds = 20000);
+
+private:
+    juce::TemporaryFile output;
+    pid_t pid = -1;
+    std::optional<int> exitStatus;
+};
+
+// An X server of its own (Xvfb, 1280 x 1024), optionally with a window
+// manager (openbox), on a display number the server picks itself: tests that
+// run at the same time never share it.
+class PrivateDisplay
+{
+public:
+    explicit PrivateDisplay (bool withWindowManager);
+    ~PrivateDisplay();
+
+    // Empty when the server or the window manager did not come up.
+    const std::string& getName() const { return name; }
+
+    // Runs an X tool (xdotool, wmctrl, xwininfo) on this display.
+    std::optional<juce::String> runTool (std::vector<std::string> arguments) const;
+
+    // The X window that holds a title matching the pattern (xdotool's
+    // regular expression), polled until one is visible or the time-out.
+    std::optional<juce::String> waitForWindow (const std::string& titlePattern, int timeoutMilliseconds = 20000) const;
+
+    // The window's client area in screen coordinates (xwininfo).
+    std::optional<juce::Rectangle<int>> getWindowArea (const juce::String& windowId) const;
+
+    // Where the window manager's frame around the window begins: its
+    // client area's top left less the frame's left and top extents.
+    std::optional<juce::Point<int>> getFrameOrigin (const juce::String& windowId) const;
+
+private:
+    std::unique_ptr<ChildProgram> server;
+    std::unique_ptr<ChildProgram> windowManager;
+    std::string name;
+};
+}
