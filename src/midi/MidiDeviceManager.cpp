@@ -3,20 +3,41 @@
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 
+#include <mutex>
+
 namespace midi
 {
 bool midiDeviceScanIdle = true;
 
 namespace
 {
+// Set on the message thread, read by the scanner thread at each pass.
+std::mutex scannerReplyWaitLock;
+
 MidiDeviceScanner::ReplyWait& scannerReplyWait()
 {
     static MidiDeviceScanner::ReplyWait replyWait;
     return replyWait;
 }
+
+// Looked up at each pass, not kept: the manager outlives whoever put the
+// reply wait in, and must not call it once it has been taken out again.
+void waitOnTheScannerReplyWait (juce::Thread& scannerThread, int timeoutMilliseconds)
+{
+    MidiDeviceScanner::ReplyWait replyWait;
+    {
+        const std::lock_guard<std::mutex> guard (scannerReplyWaitLock);
+        replyWait = scannerReplyWait();
+    }
+
+    if (replyWait != nullptr)
+        replyWait (scannerThread, timeoutMilliseconds);
+    else
+        scannerThread.wait (timeoutMilliseconds);
+}
 }
 
-MidiDeviceManager::MidiDeviceManager() : MidiDeviceManager (scannerReplyWait())
+MidiDeviceManager::MidiDeviceManager() : MidiDeviceManager (&waitOnTheScannerReplyWait)
 {
 }
 
@@ -36,6 +57,7 @@ MidiDeviceManager::~MidiDeviceManager()
 
 void MidiDeviceManager::setScannerReplyWait (MidiDeviceScanner::ReplyWait replyWait)
 {
+    const std::lock_guard<std::mutex> guard (scannerReplyWaitLock);
     scannerReplyWait() = std::move (replyWait);
 }
 

@@ -30,9 +30,10 @@ public:
     explicit MidiDeviceManager (MidiDeviceScanner::ReplyWait replyWait);
     ~MidiDeviceManager() override;
 
-    // The reply wait of the managers created from now on by the constructor
-    // without one, such as the one start-up creates; empty (the default)
-    // means the scanner's own. Tests put in a clock of their own.
+    // The reply wait of the scans made from now on by managers created by
+    // the constructor without one, such as the one start-up creates; empty
+    // (the default) means the scanner's own. Tests put in a clock of their
+    // own and take it out again before it goes.
     static void setScannerReplyWait (MidiDeviceScanner::ReplyWait replyWait);
 
     CWQVMidi& getMidiDevice();

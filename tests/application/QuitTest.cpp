@@ -258,7 +258,9 @@ TEST (QuitInOwnProcess, MessageLoopEndsAfterAnsweredQuitQuestion)
     if (! ended)
         child.kill();
 
-    EXPECT_TRUE (ended) << "the message loop did not end after the quit";
-    EXPECT_EQ (child.getExitCode(), 0u) << child.readAllProcessOutput();
+    // Read also from a killed child: what it printed tells where it hung.
+    const auto output = child.readAllProcessOutput();
+    EXPECT_TRUE (ended) << "the message loop did not end after the quit\n" << output;
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
 }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 
 namespace pelto_test
@@ -105,6 +106,44 @@ TEST_F (ManagerTest, StartsAsTheDeviceConnectionOwnerWithNothingOpen)
     EXPECT_EQ (fresh.getInputPortIndex(), -1);
     EXPECT_EQ (fresh.getOutputPortIndex(), -1);
     EXPECT_FALSE (fresh.getMidiDevice().IsMidiInOpen());
+}
+
+// A manager made as start-up makes it, without a reply wait of its own, waits
+// on the one in place when its scan runs: a test's clock put in after the
+// manager was made is used, and one taken out again is never called.
+TEST_F (ManagerTest, ADefaultManagerWaitsOnTheReplyWaitInPlaceWhenItScans)
+{
+    struct TakeOutReplyWait
+    {
+        ~TakeOutReplyWait() { midi::MidiDeviceManager::setScannerReplyWait ({}); }
+    } takeOut;
+
+    std::atomic<int> firstWaits { 0 };
+    std::atomic<int> secondWaits { 0 };
+    const auto counting = [] (std::atomic<int>& waits)
+    {
+        return [&waits] (juce::Thread&, int) { ++waits; };
+    };
+
+    midi::MidiDeviceManager made;
+    made.deviceFamilyId = 343;
+    const auto scan = [&made]
+    {
+        made.startScan();
+        return pumpMessagesUntil ([] { return midi::midiDeviceScanIdle; });
+    };
+
+    midi::MidiDeviceManager::setScannerReplyWait (counting (firstWaits));
+    ASSERT_TRUE (scan());
+    midi::MidiDeviceManager::setScannerReplyWait (counting (secondWaits));
+    ASSERT_TRUE (scan());
+    midi::MidiDeviceManager::setScannerReplyWait ({});
+    ASSERT_TRUE (scan());
+
+    EXPECT_EQ (firstWaits, 1);
+    EXPECT_EQ (secondWaits, 1);
+    EXPECT_TRUE (made.isDeviceFound()) << "the scanner's own wait hears the device";
+    EXPECT_EQ (device.received().size(), 3u);
 }
 
 TEST_F (ManagerTest, AutoScanOpensTheInputThatHeardAndTheOutputThatReachedTheDevice)

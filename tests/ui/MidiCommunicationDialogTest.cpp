@@ -110,9 +110,11 @@ protected:
         useNamedPorts (portName);
     }
 
+    // The manager is set up for this test's ports and clock, which go with
+    // the test: so does the manager, and the next test makes its own.
     void TearDown() override
     {
-        manager->closePorts();
+        delete midi::MidiDeviceManager::getInstanceWithoutCreating();
         midi::MidiDeviceManager::setScannerReplyWait ({});
     }
 
