@@ -10,6 +10,7 @@
 #include "midi/DeviceReplies.h"
 #include "support/DeviceUnitBinary.h"
 #include "support/MessageLoop.h"
+#include "support/SlotHeaders.h"
 
 #include <memory>
 #include <string>
@@ -29,16 +30,7 @@ using pelto_test::Request;
 using pelto_test::SimulatedDevice;
 using Bytes = std::vector<uint8_t>;
 
-Bytes headerOf (const zarnet_data::UserSlotData& record)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*> (&record.getSlotHeader());
-    return Bytes (bytes, bytes + 32);
-}
-
-Bytes headerOf (const pelto_test::DeviceSlot& slot)
-{
-    return Bytes (slot.header.begin(), slot.header.end());
-}
+using pelto_test::headerOf;
 
 zarnet_data::UserData& liveSet() { return zarnet_data::DataCenter::getInstance()->getUserData(); }
 juce::UndoManager& undoManager() { return *application::ApplicationUndoManager::getInstance(); }

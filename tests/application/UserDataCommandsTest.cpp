@@ -18,6 +18,7 @@
 #include "resources/CWQVResource.h"
 #include "support/DeviceUnitBinary.h"
 #include "support/MessageLoop.h"
+#include "support/SlotHeaders.h"
 #include "ui/DraggableTableListBox.h"
 #include "ui/HeaderComponent.h"
 #include "ui/MainAppWindow.h"
@@ -39,16 +40,7 @@ using pelto_test::DeviceBank;
 using pelto_test::SimulatedDevice;
 using Bytes = std::vector<uint8_t>;
 
-Bytes headerOf (const zarnet_data::UserSlotData& record)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*> (&record.getSlotHeader());
-    return Bytes (bytes, bytes + 32);
-}
-
-Bytes headerOf (const pelto_test::DeviceSlot& slot)
-{
-    return Bytes (slot.header.begin(), slot.header.end());
-}
+using pelto_test::headerOf;
 
 // Counts the dialog windows that come up while it lives and closes each
 // with 0, so that code that is to ask nothing cannot hang a test.

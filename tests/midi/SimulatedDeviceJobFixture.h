@@ -11,6 +11,7 @@
 #include "support/DeviceUnitBinary.h"
 #include "support/SimulatedDevice.h"
 #include "support/SimulatedDevicePorts.h"
+#include "support/SlotHeaders.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -21,23 +22,6 @@
 
 namespace pelto_test
 {
-inline Bytes headerOf(const Bytes& unitBinary)
-{
-    return Bytes(unitBinary.begin(), unitBinary.begin() + 32);
-}
-
-template <class Record>
-Bytes headerOf(const Record& record)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record.getSlotHeader());
-    return Bytes(bytes, bytes + 32);
-}
-
-inline Bytes headerOf(const DeviceSlot& slot)
-{
-    return Bytes(slot.header.begin(), slot.header.end());
-}
-
 // The job's transport is the device manager's, opened by name on the ports
 // of a simulated device. Jobs run on a communication thread while the test
 // pumps the message loop; waits run on a clock that skips a silent device's
