@@ -70,6 +70,7 @@ protected:
 
         return { { "DISPLAY", display.getName() },
                  { "HOME", home.getFile().getFullPathName().toStdString() },
+                 { "LC_ALL", std::nullopt },
                  { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
     }
 
@@ -116,7 +117,11 @@ TEST_F (ProgramTest, WithoutADisplayItSaysSoInOneLineAndEnds)
     for (const auto& command : { std::vector<std::string> { PELTO_PROGRAM },
                                  std::vector<std::string> { PELTO_SOURCE_DIR "/scripts/run" } })
     {
-        ChildProgram program (command, { { "DISPLAY", std::nullopt }, { "HOME", home.getFile().getFullPathName().toStdString() } });
+        // Without the locale another test of this process may have set, which
+        // the machine need not have (the shell would warn about it).
+        ChildProgram program (command, { { "DISPLAY", std::nullopt },
+                                         { "HOME", home.getFile().getFullPathName().toStdString() },
+                                         { "LC_ALL", std::nullopt } });
 
         EXPECT_EQ (program.waitForExit (exitBound), 1) << command[0] << ":\n" << program.getOutput();
 
