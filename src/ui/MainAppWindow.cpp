@@ -134,11 +134,11 @@ bool MainAppWindow::putBackWhileComingBack()
     if (! boundsBeforeMinimising)
         return false;
 
-    // A minimised window reports no moves: the first one is its return.
-    // While the window manager brings it back it reports the positions of
-    // its animation, and after three idle seconds JUCE's peer re-applies the
-    // last one reported when it paints again: the window would stay where
-    // the animation began. It goes back where it was instead.
+    // While the window manager brings the window back it animates its frame,
+    // and JUCE's peer reads the frame's passing places as moves; the first
+    // paint after three idle seconds re-applies the last one read, and the
+    // window would stay where the animation began. Until that paint has
+    // been done, any other place reported is put back.
     beginComingBack();
 
     if (getBounds().getPosition() == boundsBeforeMinimising->getPosition())
@@ -155,15 +155,22 @@ void MainAppWindow::beginComingBack()
 
     comingBackFromMinimised = true;
 
-    // The return is over within a second; a later move is the user's.
-    juce::Timer::callAfterDelay (1000, [window = juce::Component::SafePointer<MainAppWindow> (this)]
+    // The return is over with the first paint after it: one is asked for
+    // here, as the window may come back fully covered (and get no expose).
+    repaint();
+}
+
+void MainAppWindow::paint (juce::Graphics& g)
+{
+    juce::DocumentWindow::paint (g);
+
+    // The peer has painted with the place put back; later moves are the
+    // window manager's or the user's own.
+    if (comingBackFromMinimised)
     {
-        if (window != nullptr)
-        {
-            window->comingBackFromMinimised = false;
-            window->boundsBeforeMinimising.reset();
-        }
-    });
+        comingBackFromMinimised = false;
+        boundsBeforeMinimising.reset();
+    }
 }
 
 void MainAppWindow::resized()

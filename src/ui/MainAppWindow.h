@@ -25,6 +25,7 @@ public:
 
     void resized() override;
     void moved() override;
+    void paint (juce::Graphics&) override;
     void activeWindowStatusChanged() override;
     void closeButtonPressed() override;
 
@@ -44,7 +45,7 @@ private:
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
 
     // Where the window stood when it was minimised, and whether the window
-    // manager is bringing it back.
+    // manager is bringing it back (until the first paint after the return).
     std::optional<juce::Rectangle<int>> boundsBeforeMinimising;
     bool comingBackFromMinimised = false;
 
