@@ -51,6 +51,7 @@ MainAppWindow::MainAppWindow()
     setUsingNativeTitleBar (true);
     setVisible (true);
     setResizable (true, false);
+    startTimer (2000);
 
     setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));
 
@@ -115,9 +116,6 @@ void MainAppWindow::saveBounds()
 
 void MainAppWindow::rememberBounds()
 {
-    if (putBackWhileComingBack())
-        return;
-
     // Kept as the place of the window manager's frame: a new window's
     // frame goes where it is asked to be (its size is not known before the
     // window shows), so the client area kept would creep by the frame's size
@@ -129,41 +127,14 @@ void MainAppWindow::rememberBounds()
             lastKnownBounds.translate (-frame->getLeft(), -frame->getTop());
 }
 
-bool MainAppWindow::putBackWhileComingBack()
+void MainAppWindow::timerCallback()
 {
-    if (! boundsBeforeMinimising)
-        return false;
-
-    // A minimised window reports no moves: the first one is its return.
-    // While the window manager brings it back it reports the positions of
-    // its animation, and after three idle seconds JUCE's peer re-applies the
-    // last one reported when it paints again: the window would stay where
-    // the animation began. It goes back where it was instead.
-    beginComingBack();
-
-    if (getBounds().getPosition() == boundsBeforeMinimising->getPosition())
-        return false;
-
-    setBounds (*boundsBeforeMinimising);
-    return true;
-}
-
-void MainAppWindow::beginComingBack()
-{
-    if (comingBackFromMinimised)
-        return;
-
-    comingBackFromMinimised = true;
-
-    // The return is over within a second; a later move is the user's.
-    juce::Timer::callAfterDelay (1000, [window = juce::Component::SafePointer<MainAppWindow> (this)]
-    {
-        if (window != nullptr)
-        {
-            window->comingBackFromMinimised = false;
-            window->boundsBeforeMinimising.reset();
-        }
-    });
+    // JUCE's Linux peer drops its back buffer after three idle seconds, and
+    // the paint that makes a new one moves the window to the place last
+    // read from the window manager. Coming back from minimised, that is
+    // where the restore animation began (a corner of the screen), not where
+    // the window stands. Painting one pixel now and then keeps the buffer.
+    repaint (0, 0, 1, 1);
 }
 
 void MainAppWindow::resized()
@@ -176,19 +147,6 @@ void MainAppWindow::moved()
 {
     juce::DocumentWindow::moved();
     rememberBounds();
-}
-
-void MainAppWindow::activeWindowStatusChanged()
-{
-    juce::DocumentWindow::activeWindowStatusChanged();
-
-    // JUCE's Linux peer reports no minimising, but the window loses the
-    // focus as it goes, and gets it back as it returns (before or after the
-    // window manager reports its moves).
-    if (! isActiveWindow() && isMinimised() && ! comingBackFromMinimised)
-        boundsBeforeMinimising = getBounds();
-    else if (isActiveWindow() && boundsBeforeMinimising)
-        beginComingBack();
 }
 
 void MainAppWindow::closeButtonPressed()

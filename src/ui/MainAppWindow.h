@@ -6,14 +6,13 @@
 #include "data/LastSavedFileStatusListener.h"
 #include "ui/DefaultLookAndFeel.h"
 
-#include <optional>
-
 // The program's one top-level window: always 720 pixels wide, 280 to 1400
 // high. Keeps its title in step with the modified flag, remembers its bounds
 // in the preferences, and turns its close button into a quit request.
 class MainAppWindow : public juce::DocumentWindow,
                       public application::DataEditStatusListener,
-                      public application::LastSavedFileStatusListener
+                      public application::LastSavedFileStatusListener,
+                      private juce::Timer
 {
 public:
     static constexpr int windowWidth = 720;
@@ -25,7 +24,6 @@ public:
 
     void resized() override;
     void moved() override;
-    void activeWindowStatusChanged() override;
     void closeButtonPressed() override;
 
     void dataEditStatusChanged() override;
@@ -37,16 +35,10 @@ private:
     void restoreBounds();
     void saveBounds();
     void rememberBounds();
-    bool putBackWhileComingBack();
-    void beginComingBack();
+    void timerCallback() override;
 
     juce::Rectangle<int> lastKnownBounds;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
-
-    // Where the window stood when it was minimised, and whether the window
-    // manager is bringing it back.
-    std::optional<juce::Rectangle<int>> boundsBeforeMinimising;
-    bool comingBackFromMinimised = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

@@ -333,32 +333,87 @@ INSTANTIATE_TEST_SUITE_P (Starts, ProgramWindowTest,
 
 class ProgramWindowPlaceTest : public ProgramWindowTest
 {
+protected:
+    // Minimised for longer than JUCE keeps its back buffer (3 s), then
+    // restored the way a taskbar does; where the window stands once the
+    // window manager's animation and JUCE's first paint after it are over.
+    std::optional<juce::Rectangle<int>> minimiseAndRestore (const juce::String& windowId) const
+    {
+        if (! display.runTool ({ "xdotool", "windowminimize", windowId.toStdString() })
+            || ! waitForMapState (windowId, "IsUnMapped"))
+            return std::nullopt;
+
+        juce::Thread::sleep (3500);
+
+        if (! display.runTool ({ "wmctrl", "-i", "-a", windowId.toStdString() })
+            || ! waitForMapState (windowId, "IsViewable"))
+            return std::nullopt;
+
+        juce::Thread::sleep (1000);
+
+        if (! waitUntilSettled (windowId))
+            return std::nullopt;
+
+        return placeOf (windowId);
+    }
+
+    // Drags the window by its title bar, as a user moves it.
+    bool dragByTitleBar (const juce::String& windowId, juce::Point<int> offset) const
+    {
+        const auto frame = display.getFrameOrigin (windowId);
+        const auto client = display.getWindowArea (windowId);
+
+        if (! frame || ! client)
+            return false;
+
+        const juce::Point<int> grip (client->getCentreX(), (frame->getY() + client->getY()) / 2);
+        const auto halfway = grip + offset / 2;
+        const auto end = grip + offset;
+
+        return display.runTool ({ "xdotool", "mousemove", std::to_string (grip.x), std::to_string (grip.y),
+                                  "mousedown", "1", "sleep", "0.1",
+                                  "mousemove", std::to_string (halfway.x), std::to_string (halfway.y), "sleep", "0.1",
+                                  "mousemove", std::to_string (end.x), std::to_string (end.y), "sleep", "0.1",
+                                  "mouseup", "1" })
+            && waitUntilSettled (windowId);
+    }
 };
 
-// Minimised for longer than JUCE keeps its back buffer (3 s), then
-// restored the way a taskbar does.
 TEST_F (ProgramWindowPlaceTest, MinimisedAndRestoredItStaysWhereItWas)
 {
     const juce::Rectangle<int> stored (100, 100, 720, 600);
     storeBounds (stored);
 
     std::optional<juce::Rectangle<int>> restoredArea;
-    const auto area = runProgram ([&] (const juce::String& windowId)
-    {
-        ASSERT_TRUE (display.runTool ({ "xdotool", "windowminimize", windowId.toStdString() }));
-        ASSERT_TRUE (waitForMapState (windowId, "IsUnMapped"));
-        juce::Thread::sleep (3500);
-
-        ASSERT_TRUE (display.runTool ({ "wmctrl", "-i", "-a", windowId.toStdString() }));
-        ASSERT_TRUE (waitForMapState (windowId, "IsViewable"));
-        // The window manager's animation, and JUCE's first paint after it.
-        juce::Thread::sleep (1000);
-        restoredArea = placeOf (windowId);
-    });
+    const auto area = runProgram ([&] (const juce::String& windowId) { restoredArea = minimiseAndRestore (windowId); });
 
     ASSERT_TRUE (area && restoredArea);
     EXPECT_EQ (*restoredArea, stored);
+    EXPECT_EQ (*area, stored) << "it stays there";
     EXPECT_EQ (storedBounds(), stored);
+}
+
+// A move of the user's own after the return is not put back.
+TEST_F (ProgramWindowPlaceTest, AMoveAfterTheReturnSticks)
+{
+    const juce::Rectangle<int> stored (100, 100, 720, 600);
+    storeBounds (stored);
+    const auto moved = stored + juce::Point<int> (120, 80);
+
+    std::optional<juce::Rectangle<int>> restoredArea;
+    std::optional<juce::Rectangle<int>> movedArea;
+    const auto area = runProgram ([&] (const juce::String& windowId)
+    {
+        restoredArea = minimiseAndRestore (windowId);
+        ASSERT_TRUE (dragByTitleBar (windowId, moved.getPosition() - stored.getPosition()));
+        movedArea = placeOf (windowId);
+    });
+
+    ASSERT_TRUE (area && restoredArea && movedArea);
+    EXPECT_EQ (*restoredArea, stored);
+    EXPECT_EQ (*movedArea, moved);
+    EXPECT_EQ (*area, moved) << "it stays there";
+    EXPECT_EQ (storedBounds(), moved);
 }
 
 // A monitor was unplugged: stored bounds beyond the 1280 x 1024 screen.

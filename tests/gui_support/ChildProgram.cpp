@@ -161,8 +161,12 @@ PrivateDisplay::PrivateDisplay (bool withWindowManager)
     // Xvfb picks a free display number and writes it into the pipe. The
     // write end must survive exec, so it is duplicated without CLOEXEC.
     const auto writeEnd = ::fcntl (ends[1], F_DUPFD, 3);
+    // Without -noreset the server starts over whenever its last client
+    // leaves: a client that connects right then (the window manager after
+    // the first probe) is refused.
     server = std::make_unique<ChildProgram> (std::vector<std::string> { "Xvfb", "-displayfd", std::to_string (writeEnd),
-                                                                        "-screen", "0", "1280x1024x24", "-nolisten", "tcp" },
+                                                                        "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                                                        "-noreset" },
                                              ChildProgram::Environment {}, writeEnd);
     ::close (writeEnd);
     ::close (ends[1]);
