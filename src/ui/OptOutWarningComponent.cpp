@@ -5,8 +5,6 @@
 #include "ui/FontLibrary.h"
 #include "ui/ScopedModalDialogState.h"
 
-#include <cmath>
-
 namespace
 {
 enum ModalResult
@@ -28,19 +26,6 @@ std::unique_ptr<juce::TextButton> makeButton (const juce::String& name, const ju
                                    | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
 
     return button;
-}
-
-// The width at which the look-and-feel draws the caption unsqueezed: the
-// text and the indents it leaves at both sides.
-int widthForCaption (juce::TextButton& button)
-{
-    const auto font = button.getLookAndFeel().getTextButtonFont (button, button.getHeight());
-    const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
-    const auto cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
-    const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
-    const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
-
-    return static_cast<int> (std::ceil (font.getStringWidthFloat (button.getButtonText()))) + leftIndent + rightIndent;
 }
 }
 
@@ -89,7 +74,7 @@ OptOutWarningComponent::OptOutWarningComponent (const juce::String& key, const T
         control->setTopLeftPosition (control->getX(), control->getY() + growth);
 
     // A longer Cancel (as in Japanese) widens to the left, OK moving along.
-    const auto widening = juce::jmax (0, widthForCaption (*cancelButton) - cancelButton->getWidth());
+    const auto widening = juce::jmax (0, cancelButton->getBestWidthForHeight (cancelButton->getHeight()) - cancelButton->getWidth());
     cancelButton->setBounds (cancelButton->getBounds().withLeft (cancelButton->getX() - widening));
     okButton->setTopLeftPosition (okButton->getX() - widening, okButton->getY());
 
