@@ -35,6 +35,7 @@ void MidiMessageQueue::beginSending()
     const std::lock_guard<std::mutex> guard(lock);
     messages.clear();
     sending = true;
+    sentUnseen = false;
 }
 
 void MidiMessageQueue::markSent()
@@ -42,6 +43,7 @@ void MidiMessageQueue::markSent()
     {
         const std::lock_guard<std::mutex> guard(lock);
         sending = false;
+        sentUnseen = true;
     }
     messageArrived.notify_one();
 }
@@ -52,11 +54,12 @@ bool MidiMessageQueue::isSending() const
     return sending;
 }
 
-bool MidiMessageQueue::waitForMessage(uint32_t milliseconds) const
+bool MidiMessageQueue::waitForMessage(uint32_t milliseconds)
 {
     std::unique_lock<std::mutex> guard(lock);
-    const bool wasSending = sending;
-    return messageArrived.wait_for(guard, std::chrono::milliseconds(milliseconds),
-                                   [this, wasSending] { return ! messages.empty() || (wasSending && ! sending); });
+    const bool woken = messageArrived.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                               [this] { return ! messages.empty() || sentUnseen; });
+    sentUnseen = false;
+    return woken;
 }
 }

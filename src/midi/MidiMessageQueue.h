@@ -36,16 +36,18 @@ public:
 
     bool isSending() const;
 
-    // Blocks until a message is queued, or the request that was sending when
-    // the wait began has been sent, or about milliseconds have passed; true
-    // when the wait ended by one of those events.
-    bool waitForMessage(uint32_t milliseconds) const;
+    // Blocks until a message is queued, or a request has been sent since the
+    // last wait ended, or about milliseconds have passed; true when the wait
+    // ended by one of those events. A done notice that lands between the
+    // consumer's isSending and its wait still ends that wait.
+    bool waitForMessage(uint32_t milliseconds);
 
 private:
     mutable std::mutex lock;
-    mutable std::condition_variable messageArrived;
+    std::condition_variable messageArrived;
     std::deque<CWQVMidiMessage> messages;
     bool sending = false;
+    bool sentUnseen = false;
 
     MidiMessageQueue(const MidiMessageQueue&) = delete;
     MidiMessageQueue& operator= (const MidiMessageQueue&) = delete;

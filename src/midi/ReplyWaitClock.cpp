@@ -16,7 +16,7 @@ public:
         return juce::Time::getMillisecondCounter();
     }
 
-    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
         queue.waitForMessage(milliseconds);
     }

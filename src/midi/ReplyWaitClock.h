@@ -22,7 +22,7 @@ public:
 
     // Returns once the queue holds a message, or the request it was sending
     // has been sent, or about milliseconds have passed on this clock.
-    virtual void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) = 0;
+    virtual void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) = 0;
 
     static ReplyWaitClock& getSystemClock();
 };

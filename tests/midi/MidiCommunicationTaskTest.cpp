@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -277,25 +279,30 @@ public:
     using MidiCommunicationTask::send;
 };
 
-// Each wait that nothing ends within a moment of real time lets a second of
-// the clock's time pass; run is called with the new time.
+// Each wait that nothing ends within a moment of real time lets up to a
+// step of the clock's time pass; onStep is called with the new time.
 class SteppingReplyWaitClock : public ReplyWaitClock
 {
 public:
     uint32_t getMillisecondCounter() override { return now.load(); }
 
-    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
+        if (beforeFirstWait)
+            std::exchange(beforeFirstWait, {})(queue);
+
         if (queue.waitForMessage(5))
             return;
 
-        now += std::min<uint32_t>(milliseconds, 1000);
+        now += std::min(milliseconds, step);
         if (onStep)
             onStep(now.load());
     }
 
     std::atomic<uint32_t> now { 0 };
+    uint32_t step = 1000;
     std::function<void(uint32_t)> onStep;
+    std::function<void(midi::MidiMessageQueue&)> beforeFirstWait;
 };
 
 class ReplyWaitAfterSendTest : public ::testing::Test
@@ -372,5 +379,22 @@ TEST_F(ReplyWaitAfterSendTest, ARequestTheDriverNeverTakesEndsInATimeOutAfterIts
     EXPECT_EQ(task.waitForReply({ MessageKind::Ack }, 60000).getKind(), MessageKind::NoInformation);
     EXPECT_GE(clock.now.load(), 180000u);
     EXPECT_LE(clock.now.load(), 182000u);
+}
+
+TEST_F(ReplyWaitAfterSendTest, ADoneNoticeBetweenTheSendingCheckAndTheWaitStillEndsTheAllowance)
+{
+    // The task has seen the request still going out; the driver takes it
+    // before the task's wait begins.
+    clock.step = std::numeric_limits<uint32_t>::max();
+    clock.beforeFirstWait = [this](midi::MidiMessageQueue& queue) {
+        letTheDriverTake();
+        while (queue.isSending())
+            std::this_thread::yield();
+    };
+    ProbeTask task(transport, clock);
+    task.send(request);
+
+    EXPECT_EQ(task.waitForReply({ MessageKind::Ack }, 60000).getKind(), MessageKind::NoInformation);
+    EXPECT_LE(clock.now.load(), 61000u);
 }
 }

@@ -24,7 +24,7 @@ public:
 
     uint32_t getMillisecondCounter() override { return now.load(); }
 
-    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
         if (whenWaiting)
             std::exchange(whenWaiting, {})();
@@ -38,10 +38,11 @@ public:
     std::function<void()> whenWaiting;
 };
 
-// Real time, except that a wait no message ends within a short grace
-// period jumps to the end of its span: a silent device costs the grace
-// period instead of the real time-out, while the time-outs keep their
-// production values.
+// Real time, except that a wait for a reply that no message ends within a
+// short grace period jumps to the end of its span: a silent device costs the
+// grace period instead of the real time-out, while the time-outs keep their
+// production values. A request still going out is the transport's real work
+// (slow on a loaded machine), not a silent device: that wait is never skipped.
 class FastForwardReplyWaitClock : public zarnet_midi::ReplyWaitClock
 {
 public:
@@ -49,9 +50,9 @@ public:
 
     uint32_t getMillisecondCounter() override { return juce::Time::getMillisecondCounter() + skipped.load(); }
 
-    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
-        if (! queue.waitForMessage(std::min(milliseconds, grace)))
+        if (! queue.waitForMessage(std::min(milliseconds, grace)) && ! queue.isSending())
             skipped += milliseconds;
     }
 
@@ -69,7 +70,7 @@ private:
 class SettlingReplyWaitClock : public FastForwardReplyWaitClock
 {
 public:
-    void waitForMessage(const midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
         FastForwardReplyWaitClock::waitForMessage(queue, milliseconds);
         if (! queue.isEmpty())
