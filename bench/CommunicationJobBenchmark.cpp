@@ -31,7 +31,7 @@ class PollingReplyWaitClock : public zarnet_midi::ReplyWaitClock
 {
 public:
     uint32_t getMillisecondCounter() override { return juce::Time::getMillisecondCounter(); }
-    void waitForMessage(const midi::MidiMessageQueue&, uint32_t) override {}
+    void waitForMessage(midi::MidiMessageQueue&, uint32_t) override {}
 };
 
 juce::MemoryBlock makeUnit(DeviceBank bank, int slot)
