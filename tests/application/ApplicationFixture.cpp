@@ -121,7 +121,7 @@ void ApplicationLanguageFixture::SetUp()
         previousLocale = value;
 
     if (! pelto_gui_test::useMessageTableLanguage (GetParam()))
-        GTEST_SKIP() << "the message table is loaded in the other language";
+        GTEST_SKIP() << "the message table's language is fixed per process: run this test on its own";
 }
 
 void ApplicationLanguageFixture::TearDown()

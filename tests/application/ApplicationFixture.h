@@ -57,8 +57,8 @@ private:
 };
 
 // The same, with the message table in English (false) or Japanese (true).
-// The table's language is chosen once per process, so a case runs only where
-// the table is in its language (ctest runs every test on its own).
+// The table's language is chosen once per process, so a Japanese case runs
+// only in a process of its own, as ctest runs every test.
 class ApplicationLanguageFixture : public ApplicationFixture,
                                    public ::testing::WithParamInterface<bool>
 {

@@ -11,8 +11,10 @@ namespace pelto_gui_test
 {
 bool useMessageTableLanguage (bool japanese)
 {
+    const bool runsAlone = ::testing::UnitTest::GetInstance()->test_to_run_count() == 1;
+
     if (CWQVResource::getInstanceWithoutCreating() == nullptr)
-        ::setenv ("LC_ALL", japanese ? "ja_JP.UTF-8" : "en_US.UTF-8", 1);
+        ::setenv ("LC_ALL", japanese && runsAlone ? "ja_JP.UTF-8" : "en_US.UTF-8", 1);
 
     return getLocalizedText ("Common_Language") == (japanese ? "ja" : "en");
 }

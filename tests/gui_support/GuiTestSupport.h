@@ -6,9 +6,11 @@
 
 namespace pelto_gui_test
 {
-// Loads the message table in Japanese or English. The table is chosen once
-// per process, so this holds only when nothing has loaded it yet (ctest runs
-// every test in a process of its own); false otherwise.
+// Loads the message table in Japanese or English; true when the loaded table
+// is in that language. The table is chosen once per process, so this holds
+// only when nothing has loaded it yet (ctest runs every test in a process of
+// its own). A process that runs several tests always loads English, which
+// the tests that do not ask for a language expect.
 bool useMessageTableLanguage (bool japanese);
 
 // Runs the action inside the nested modal loop once a dialog window is up and
