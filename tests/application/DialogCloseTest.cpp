@@ -109,7 +109,7 @@ TEST (DialogCloseOnADesktop, MainWindowCloseWithADialogUp)
     pelto_gui_test::PrivateDisplay display (true);
     ASSERT_FALSE (display.getName().empty()) << "no X server or window manager";
 
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+    const auto self = pelto_gui_test::getTestProgramFile().getFullPathName().toStdString();
     pelto_gui_test::ChildProgram child ({ self, "--gtest_filter=Dialogs/DialogCloseTest.*" },
                                         { { "DISPLAY", display.getName() }, { childVariable, "1" } });
 

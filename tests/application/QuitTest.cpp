@@ -4,6 +4,7 @@
 #include "application/ApplicationQuit.h"
 #include "application/CommandID.h"
 #include "data/DataEditStatus.h"
+#include "gui_support/ChildProgram.h"
 #include "gui_support/GuiTestSupport.h"
 #include "midi/MidiDeviceManager.h"
 #include "support/MessageLoop.h"
@@ -243,7 +244,7 @@ TEST_F (QuitTest, TheMessageLoopEndsRightAfterTheQuitQuestion)
 
 TEST (QuitInOwnProcess, MessageLoopEndsAfterAnsweredQuitQuestion)
 {
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    const auto self = pelto_gui_test::getTestProgramFile();
 
     ::setenv (quitChildVariable, "1", 1);
     juce::ChildProcess child;

@@ -282,4 +282,9 @@ std::optional<juce::Point<int>> PrivateDisplay::getFrameOrigin (const juce::Stri
 
     return area->getPosition() - juce::Point<int> (values[0].trim().getIntValue(), values[2].trim().getIntValue());
 }
+
+juce::File getTestProgramFile()
+{
+    return juce::File ("/proc/self/exe").getLinkedTarget();
+}
 }

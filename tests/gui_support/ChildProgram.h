@@ -48,6 +48,11 @@ private:
     std::optional<int> exitStatus;
 };
 
+// This test program's own file, to run it again as a child. Not JUCE's
+// current executable file: that is argv[0] taken against the current folder,
+// which JUCE's native file chooser changes for good.
+juce::File getTestProgramFile();
+
 // An X server of its own (Xvfb, 1280 x 1024), optionally with a window
 // manager (openbox), on a display number the server picks itself: tests that
 // run at the same time never share it.

@@ -13,10 +13,19 @@ bool useMessageTableLanguage (bool japanese)
 {
     const bool runsAlone = ::testing::UnitTest::GetInstance()->test_to_run_count() == 1;
 
-    if (CWQVResource::getInstanceWithoutCreating() == nullptr)
+    const bool loaded = CWQVResource::getInstanceWithoutCreating() != nullptr;
+
+    if (! loaded)
         ::setenv ("LC_ALL", japanese && runsAlone ? "ja_JP.UTF-8" : "en_US.UTF-8", 1);
 
-    return getLocalizedText ("Common_Language") == (japanese ? "ja" : "en");
+    const bool inThatLanguage = getLocalizedText ("Common_Language") == (japanese ? "ja" : "en");
+
+    // A test that is skipped here must leave no service behind; the table
+    // keeps its language when it is loaded again.
+    if (! loaded)
+        delete CWQVResource::getInstanceWithoutCreating();
+
+    return inThatLanguage;
 }
 
 namespace
