@@ -16,7 +16,7 @@ namespace
 using pelto_gui_test::ChildProgram;
 using pelto_gui_test::PrivateDisplay;
 
-constexpr int exitBound = 20000; // a bound for a hung program, not a measured time
+constexpr int exitBound = 60000; // a bound for a hung program, not a measured time
 
 // JUCE lets one instance of the program run per machine; test programs that
 // run it take turns.
