@@ -252,7 +252,11 @@ protected:
 
         const auto area = placeOf (windowId);
         EXPECT_TRUE (display.runTool ({ "wmctrl", "-i", "-c", windowId.toStdString() }));
-        EXPECT_EQ (program->waitForExit (exitBound), 0) << program->getOutput();
+        const auto exitCode = program->waitForExit (exitBound);
+
+        // Tells a close the program never took from one it hung on.
+        EXPECT_EQ (exitCode, 0) << program->getOutput()
+                                << (exitCode ? "" : placeOf (windowId) ? "the window is still up\n" : "the window is gone\n");
         return area;
     }
 
