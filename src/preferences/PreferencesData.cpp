@@ -2,7 +2,8 @@
 
 #include "platform/RegularFile.h"
 #include "preferences/ListRowHeights.h"
-#include "preferences/XmlNestingDepth.h"
+#include "preferences/XmlParseCheck.h"
+#include "preferences/XmlText.h"
 
 #include <climits>
 #include <cstdlib>
@@ -39,7 +40,8 @@ bool parseBool (const juce::String& text)
 }
 
 // A file written by the program holds a dozen elements one level deep; far
-// larger or deeper ones are refused before they reach the parser.
+// larger or deeper ones are refused before they reach the parser. What the
+// program writes is kept within the same bound.
 constexpr size_t maximumFileSize = 64 * 1024;
 constexpr int maximumNestingDepth = 16;
 
@@ -50,12 +52,35 @@ std::unique_ptr<juce::XmlElement> loadDocument (const juce::File& file)
     if (! content)
         return nullptr;
 
-    const auto text = content->toString();
+    const auto text = decodeXmlFileText (*content);
 
-    if (nestsDeeperThan (text, maximumNestingDepth))
+    if (! isSafeToParse (text, maximumNestingDepth))
         return nullptr;
 
-    return juce::parseXML (text);
+    auto document = juce::parseXML (text);
+
+    // Character references let any character in; written back as they
+    // stand, the file would be one that other tools refuse.
+    if (document != nullptr)
+        keepXmlCharactersOnly (*document);
+
+    return document;
+}
+
+juce::MemoryBlock writtenForm (const juce::XmlElement& root)
+{
+    juce::MemoryOutputStream stream;
+    root.writeTo (stream);
+    return stream.getMemoryBlock();
+}
+
+// What the element adds to the written document as a child of the root:
+// its own lines, each indented two more, after a line end.
+size_t writtenSizeAsChild (const juce::XmlElement& child)
+{
+    const auto text = child.toString (juce::XmlElement::TextFormat().withoutHeader());
+    const auto lines = static_cast<size_t> (text.length() - text.removeCharacters ("\n").length()) + 1;
+    return text.getNumBytesAsUTF8() + 2 * lines + 2;
 }
 
 int nearestListRowHeight (int value)
@@ -100,13 +125,19 @@ PreferencesData::PreferencesData()
     const auto file = getPreferencesFile();
 
     if (file != juce::File())
+    {
         root = loadDocument (file);
 
-    // A missing, malformed or refused file starts an empty store; the next
-    // save replaces it.
+        // A refused file may be a hand edit with one typo: the first save
+        // moves it aside instead of writing over it.
+        refusedFileToMoveAside = root == nullptr && (file.exists() || file.isSymbolicLink());
+    }
+
+    // A missing, malformed or refused file starts an empty store.
     if (root == nullptr)
         root = std::make_unique<juce::XmlElement> (rootTagName);
 
+    keepWithinReadBound();
     bringValuesIntoRange();
 }
 
@@ -148,21 +179,22 @@ void PreferencesData::setString (const juce::String& key, const juce::String& va
     setValue (key, value);
 }
 
+// An entry without a value reads as missing, and so is filled in too.
 void PreferencesData::setBoolIfAbsent (const juce::String& key, const bool& value)
 {
-    if (findEntry (key) == nullptr)
+    if (findValue (key) == nullptr)
         setBool (key, value);
 }
 
 void PreferencesData::setIntIfAbsent (const juce::String& key, const int& value)
 {
-    if (findEntry (key) == nullptr)
+    if (findValue (key) == nullptr)
         setInt (key, value);
 }
 
 void PreferencesData::setStringIfAbsent (const juce::String& key, const juce::String& value)
 {
-    if (findEntry (key) == nullptr)
+    if (findValue (key) == nullptr)
         setString (key, value);
 }
 
@@ -173,7 +205,16 @@ bool PreferencesData::save()
     if (file == juce::File())
         return false;
 
-    return root->writeTo (file);
+    if (refusedFileToMoveAside)
+    {
+        if ((file.exists() || file.isSymbolicLink()) && ! platform::moveAside (file, ".bad"))
+            return false;
+
+        refusedFileToMoveAside = false;
+    }
+
+    keepWithinReadBound();
+    return platform::replaceRegularFile (file, writtenForm (*root));
 }
 
 juce::File PreferencesData::getPreferencesFile()
@@ -202,6 +243,46 @@ juce::File PreferencesData::getPreferencesFolder()
         folder.createDirectory();
 
     return folder;
+}
+
+void PreferencesData::keepWithinReadBound()
+{
+    // JUCE writes each character outside ASCII as a character reference, so
+    // a file read within the bound can come out far beyond it. Entries are
+    // kept in order while they fit; one that does not is dropped and reads
+    // as missing.
+    for (auto size = writtenForm (*root).getSize(); size > maximumFileSize; size = writtenForm (*root).getSize())
+    {
+        juce::XmlElement bare (*root);
+        bare.deleteAllChildElements();
+        const auto bareSize = writtenForm (bare).getSize();
+
+        if (bareSize > maximumFileSize || root->getNumChildElements() == 0)
+        {
+            root = std::make_unique<juce::XmlElement> (rootTagName);
+            return;
+        }
+
+        auto budget = maximumFileSize - bareSize;
+        juce::Array<juce::XmlElement*> tooLarge;
+
+        for (auto* child : root->getChildIterator())
+        {
+            const auto childSize = writtenSizeAsChild (*child);
+
+            if (childSize <= budget)
+                budget -= childSize;
+            else
+                tooLarge.add (child);
+        }
+
+        // The estimate fell short: the last entry goes.
+        if (tooLarge.isEmpty())
+            tooLarge.add (root->getChildElement (root->getNumChildElements() - 1));
+
+        for (auto* child : tooLarge)
+            root->removeChildElement (child, true);
+    }
 }
 
 void PreferencesData::bringValuesIntoRange()
@@ -250,6 +331,6 @@ void PreferencesData::setValue (const juce::String& key, const juce::String& val
     if (entry == nullptr)
         entry = root->createNewChildElement (key);
 
-    entry->setAttribute (valueAttributeName, value);
+    entry->setAttribute (valueAttributeName, withXmlCharactersOnly (value));
 }
 }

@@ -46,9 +46,11 @@ private:
     juce::XmlElement* findEntry (const juce::String& key) const;
     const juce::String* findValue (const juce::String& key) const;
     void setValue (const juce::String& key, const juce::String& value);
+    void keepWithinReadBound();
     void bringValuesIntoRange();
 
     std::unique_ptr<juce::XmlElement> root;
+    bool refusedFileToMoveAside = false;
 
     JUCE_DECLARE_NON_COPYABLE (PreferencesData)
 };

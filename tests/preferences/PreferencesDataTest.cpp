@@ -198,20 +198,42 @@ TEST_F (PreferencesDataTest, MissingKeyOrValueGivesTheCallersDefault)
     }
 }
 
-TEST_F (PreferencesDataTest, SettersForAbsentKeysLeaveExistingEntriesAlone)
+TEST_F (PreferencesDataTest, SettersForAbsentKeysLeaveExistingValuesAlone)
 {
-    writeFile ("<PreferencesData><MidiInPort Value=\"\"/><ListHeight Value=\"40\"/><NoValue/></PreferencesData>");
+    writeFile ("<PreferencesData><MidiInPort Value=\"\"/><ListHeight Value=\"40\"/></PreferencesData>");
 
     auto prefs = load();
     prefs->setStringIfAbsent ("MidiInPort", "Port 1");
     prefs->setIntIfAbsent ("ListHeight", 25);
-    prefs->setBoolIfAbsent ("NoValue", true);
     prefs->setBoolIfAbsent ("AutoReceive", true);
 
     EXPECT_EQ (prefs->getString ("MidiInPort", "fallback"), "");
     EXPECT_EQ (prefs->getInt ("ListHeight", 0), 40);
-    EXPECT_FALSE (prefs->getBool ("NoValue", false)) << "an entry without a value is not repaired";
     EXPECT_TRUE (prefs->getBool ("AutoReceive", false));
+}
+
+// An entry without its value reads as missing, so the start-up defaults
+// fill it in, in the entry that is there.
+TEST_F (PreferencesDataTest, SettersForAbsentKeysFillInAnEntryWithoutValue)
+{
+    writeFile ("<PreferencesData><ListHeight/><NoValue value=\"1\"/><MidiInPort Other=\"x\"></MidiInPort></PreferencesData>");
+
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", 0), 0);
+
+    prefs->setIntIfAbsent ("ListHeight", 25);
+    prefs->setBoolIfAbsent ("NoValue", true);
+    prefs->setStringIfAbsent ("MidiInPort", "Port 1");
+    ASSERT_TRUE (prefs->save());
+
+    const auto root = juce::parseXML (file());
+    ASSERT_NE (root, nullptr);
+    ASSERT_EQ (root->getNumChildElements(), 3);
+    EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("Value", "missing"), "25");
+    EXPECT_EQ (root->getChildElement (1)->getStringAttribute ("Value", "missing"), "1");
+    EXPECT_EQ (root->getChildElement (1)->getStringAttribute ("value"), "1");
+    EXPECT_EQ (root->getChildElement (2)->getStringAttribute ("Value", "missing"), "Port 1");
+    EXPECT_EQ (root->getChildElement (2)->getStringAttribute ("Other"), "x");
 }
 
 TEST_F (PreferencesDataTest, SettersChangeOnlyMemoryUntilSaved)
