@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -358,6 +362,14 @@ INSTANTIATE_TEST_SUITE_P (Contents, RefusedPreferencesFileTest,
                           ::testing::Values (RefusedFile { "ThirtyThousandLevels", [] { return nestedElements (30000); } },
                                              RefusedFile { "DeepWithinTheSizeBound", [] { return nestedElements (9000); } },
                                              RefusedFile { "SeventeenLevels", [] { return nestedElements (16); } },
+                                             // The parser skips a processing instruction up to "?>".
+                                             RefusedFile { "EndTagsHiddenInAProcessingInstruction",
+                                                           [] { return "<?x " + juce::String::repeatedString ("</a>", 40) + "?>" + nestedElements (40); } },
+                                             // ... and comments between the attributes of a start tag.
+                                             RefusedFile { "SelfClosingHiddenInAComment",
+                                                           [] { return juce::String::repeatedString ("<a <!-- /> -->>", 40) + juce::String::repeatedString ("</a>", 40); } },
+                                             RefusedFile { "EndTagsHiddenInAnEntityName",
+                                                           [] { return "<a v=\"&x\";>" + juce::String::repeatedString ("</a>", 40) + "\">" + nestedElements (40) + "</a>"; } },
                                              RefusedFile { "LargeButFlat", [] { return "<Padding Value=\"" + juce::String::repeatedString ("x", 70000) + "\"/>"; } }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
@@ -442,5 +454,424 @@ TEST_F (PreferencesDataTest, MissingRangedKeysStayMissing)
 
     EXPECT_EQ (prefs->getInt ("ListHeight", 0), 0);
     EXPECT_EQ (prefs->getInt ("MainWindowPositionX", -1), -1);
+}
+
+// The bytes of an ASCII text in UTF-16, after its byte-order mark.
+std::string asUtf16 (const std::string& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+
+    for (const auto c : text)
+        bytes += bigEndian ? std::string { '\0', c } : std::string { c, '\0' };
+
+    return bytes;
+}
+
+struct RefusedDocument
+{
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo (const RefusedDocument& document, std::ostream* os)
+{
+    *os << document.name;
+}
+
+class RefusedDocumentTest : public PreferencesDataTest, public ::testing::WithParamInterface<RefusedDocument>
+{
+};
+
+TEST_P (RefusedDocumentTest, StartsFromDefaultsWithoutParsing)
+{
+    file().getParentDirectory().createDirectory();
+    ASSERT_TRUE (file().replaceWithData (GetParam().bytes.data(), GetParam().bytes.size()));
+
+    EXPECT_EQ (load()->getInt ("ListHeight", -1), -1);
+}
+
+const std::string selfReferringEntity =
+    "<?xml version=\"1.0\"?><!DOCTYPE PreferencesData [<!ENTITY a \"&a;\">]>"
+    "<PreferencesData><ListHeight Value=\"&a;\"/></PreferencesData>";
+const std::string entityOfElements =
+    "<!DOCTYPE PreferencesData [<!ENTITY e \"<a/><a/><a/><a/>\">]>"
+    "<PreferencesData><ListHeight Value=\"30\"/>&e;&e;</PreferencesData>";
+
+INSTANTIATE_TEST_SUITE_P (Documents, RefusedDocumentTest,
+                          ::testing::Values (RefusedDocument { "SelfReferringEntity", selfReferringEntity },
+                                             RefusedDocument { "EntityThatExpandsIntoElements", entityOfElements },
+                                             RefusedDocument { "DocumentTypeAfterAByteOrderMark", "\xef\xbb\xbf" + entityOfElements },
+                                             RefusedDocument { "DocumentTypeInUtf16", asUtf16 (entityOfElements, false) },
+                                             RefusedDocument { "DeepInUtf16",
+                                                               asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/>"
+                                                                        + nestedElements (40).toStdString() + "</PreferencesData>", true) },
+                                             RefusedDocument { "EndTagsBeforeTheRoot",
+                                                               juce::String::repeatedString ("</a>", 40).toStdString()
+                                                                   + "<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>" },
+                                             // The parser would step over the end of the text.
+                                             RefusedDocument { "CharacterReferenceCutOffAtTheEnd",
+                                                               "<PreferencesData><ListHeight Value=\"30\"/>&#x" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// The same document as an editor saves it in other encodings (made with
+// python's codecs).
+struct Encoding
+{
+    const char* name;
+    const char* codec;
+};
+
+void PrintTo (const Encoding& encoding, std::ostream* os)
+{
+    *os << encoding.name;
+}
+
+class PreferencesEncodingTest : public PreferencesDataTest, public ::testing::WithParamInterface<Encoding>
+{
+protected:
+    void writeEncoded (const juce::String& text) const
+    {
+        file().getParentDirectory().createDirectory();
+        const auto source = home.getChildFile ("source.txt");
+        ASSERT_TRUE (source.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+
+        const auto command = juce::String ("python3 -c 'import sys; "
+                                           "open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\").read().encode(sys.argv[3]))' ")
+                             + source.getFullPathName().quoted() + " " + file().getFullPathName().quoted() + " " + GetParam().codec;
+        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+    }
+};
+
+TEST_P (PreferencesEncodingTest, IsReadAndWrittenBackInUtf8)
+{
+    // A note, a letter beyond the 16 bits (a surrogate pair in UTF-16) and kana.
+    const auto port = juce::String::fromUTF8 ("Pelto \xc3\xa4 \xf0\x9d\x84\x9e \xe3\x83\x9d\xe3\x83\xbc\xe3\x83\x88");
+    writeEncoded (juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<PreferencesData>\r\n"
+                                          "  <ListHeight Value=\"30\"/>\r\n  <MidiInPort Value=\"")
+                  + port + "\"/>\r\n</PreferencesData>\r\n");
+
+    {
+        auto prefs = load();
+        EXPECT_EQ (prefs->getInt ("ListHeight", -1), 30);
+        EXPECT_EQ (prefs->getString ("MidiInPort", {}), port);
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_TRUE (file().loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", -1), 30);
+    EXPECT_EQ (prefs->getString ("MidiInPort", {}), port);
+}
+
+// The text starts with U+FEFF: each codec writes it as its byte-order mark.
+INSTANTIATE_TEST_SUITE_P (Encodings, PreferencesEncodingTest,
+                          ::testing::Values (Encoding { "Utf8WithByteOrderMark", "utf-8" },
+                                             Encoding { "Utf16LittleEndian", "utf-16-le" },
+                                             Encoding { "Utf16BigEndian", "utf-16-be" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+struct StoredCharacters
+{
+    const char* name;
+    const char* stored;
+    const char* read;
+};
+
+void PrintTo (const StoredCharacters& characters, std::ostream* os)
+{
+    *os << characters.name;
+}
+
+class XmlCharacterTest : public PreferencesDataTest, public ::testing::WithParamInterface<StoredCharacters>
+{
+protected:
+    // Another tool's verdict on the written file.
+    bool otherToolAccepts() const
+    {
+        return std::system (("xmllint --noout " + file().getFullPathName().quoted() + " 2>/dev/null").toRawUTF8()) == 0;
+    }
+};
+
+TEST_P (XmlCharacterTest, OnlyCharactersXmlAllowsAreKept)
+{
+    const auto& c = GetParam();
+    writeFile (juce::String ("<PreferencesData><MidiInPort Value=\"") + c.stored + "\"/><Note>" + c.stored
+               + "</Note></PreferencesData>");
+    const auto read = juce::String::fromUTF8 (c.read);
+
+    {
+        auto prefs = load();
+        EXPECT_EQ (prefs->getString ("MidiInPort", {}), read);
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_TRUE (otherToolAccepts()) << file().loadFileAsString();
+    EXPECT_EQ (load()->getString ("MidiInPort", {}), read);
+
+    const auto root = juce::parseXML (file());
+    ASSERT_NE (root, nullptr);
+    ASSERT_NE (root->getChildByName ("Note"), nullptr);
+    EXPECT_EQ (root->getChildByName ("Note")->getAllSubText(), read);
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, XmlCharacterTest,
+                          ::testing::Values (StoredCharacters { "ControlCharacter", "a&#1;b", "ab" },
+                                             StoredCharacters { "UnitSeparator", "a&#x1F;b", "ab" },
+                                             StoredCharacters { "NonCharacters", "&#xFFFE;x&#xFFFF;", "x" },
+                                             StoredCharacters { "LoneSurrogate", "&#xD800;y&#xDFFF;", "y" },
+                                             StoredCharacters { "BeyondUnicode", "&#x110000;z", "z" },
+                                             StoredCharacters { "TabAndLineEnd", "a&#9;b&#10;c", "a\tb\nc" },
+                                             StoredCharacters { "BeyondSixteenBits", "&#x1D11E;", "\xf0\x9d\x84\x9e" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (PreferencesDataTest, SettersStoreOnlyCharactersXmlAllows)
+{
+    {
+        auto prefs = load();
+        prefs->setString ("MidiInPort", juce::String ("Port") + juce::String::charToString (1) + " 1"
+                                            + juce::String::charToString (0xfffe));
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_EQ (std::system (("xmllint --noout " + file().getFullPathName().quoted()).toRawUTF8()), 0);
+    EXPECT_EQ (load()->getString ("MidiInPort", {}), "Port 1");
+}
+
+struct OversizedStore
+{
+    const char* name;
+    std::function<juce::String()> fileContent;
+    std::function<void (PreferencesData&)> change;
+};
+
+void PrintTo (const OversizedStore& store, std::ostream* os)
+{
+    *os << store.name;
+}
+
+class PreferencesSizeBoundTest : public PreferencesDataTest, public ::testing::WithParamInterface<OversizedStore>
+{
+};
+
+// JUCE writes each character beyond ASCII as a character reference, which
+// takes up to three times the space.
+TEST_P (PreferencesSizeBoundTest, WhatIsSavedCanBeReadAgain)
+{
+    writeFile (GetParam().fileContent());
+    ASSERT_LE (file().getSize(), 64 * 1024);
+
+    {
+        auto prefs = load();
+
+        if (GetParam().change)
+            GetParam().change (*prefs);
+
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_LE (file().getSize(), 64 * 1024);
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", -1), 30) << "the other settings are kept";
+    EXPECT_EQ (prefs->getString ("MidiOutPort", {}), "Out");
+    EXPECT_EQ (prefs->getString ("LastSavedFolder", "missing"), "missing") << "the entry too large to keep is dropped";
+}
+
+juce::String japaneseFolder (int characters)
+{
+    return juce::String::repeatedString (juce::String::fromUTF8 ("\xe3\x83\x95"), characters);
+}
+
+INSTANTIATE_TEST_SUITE_P (Stores, PreferencesSizeBoundTest,
+                          ::testing::Values (OversizedStore { "LongJapaneseFolderInTheFile",
+                                                              [] { return "<PreferencesData><ListHeight Value=\"30\"/><LastSavedFolder Value=\"/home/"
+                                                                          + japaneseFolder (18000) + "\"/><MidiOutPort Value=\"Out\"/></PreferencesData>"; },
+                                                              {} },
+                                             OversizedStore { "LongJapaneseFolderSet",
+                                                              [] { return juce::String ("<PreferencesData><ListHeight Value=\"30\"/><MidiOutPort Value=\"Out\"/></PreferencesData>"); },
+                                                              [] (PreferencesData& prefs) { prefs.setString ("LastSavedFolder", japaneseFolder (30000)); } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (PreferencesDataTest, ManySmallEntriesAreKeptInOrderWhileTheyFit)
+{
+    writeFile ("<PreferencesData><ListHeight Value=\"30\"/><MidiOutPort Value=\"Out\"/>"
+               + juce::String::repeatedString ("<a/>", 15000) + "</PreferencesData>");
+
+    {
+        auto prefs = load();
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_LE (file().getSize(), 64 * 1024);
+    const auto root = juce::parseXML (file());
+    ASSERT_NE (root, nullptr);
+    EXPECT_GT (root->getNumChildElements(), 2);
+    EXPECT_EQ (load()->getInt ("ListHeight", -1), 30);
+}
+
+struct RefusedThing
+{
+    const char* name;
+    std::function<void (const juce::File&)> make;
+    std::function<bool (const juce::File&)> isThere;
+};
+
+void PrintTo (const RefusedThing& thing, std::ostream* os)
+{
+    *os << thing.name;
+}
+
+const juce::String oneTypo ("<PreferencesData><ListHeight Value=\"30\"/><MidiInPort Value=\"x\"></PreferencesData>");
+
+bool isFifo (const juce::File& file)
+{
+    struct stat status {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISFIFO (status.st_mode);
+}
+
+class RefusedFileKeptAsideTest : public PreferencesDataTest, public ::testing::WithParamInterface<RefusedThing>
+{
+protected:
+    juce::File setAside (const char* suffix = ".bad") const { return juce::File (file().getFullPathName() + suffix); }
+};
+
+// A hand edit with one typo, or anything else in the file's place, is not
+// lost at the next save: it is moved aside beside the new file.
+TEST_P (RefusedFileKeptAsideTest, IsMovedAsideBeforeTheFirstSave)
+{
+    file().getParentDirectory().createDirectory();
+    GetParam().make (file());
+
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", -1), -1);
+    prefs->setInt ("ListHeight", 25);
+    ASSERT_TRUE (prefs->save());
+
+    EXPECT_TRUE (GetParam().isThere (setAside()));
+    EXPECT_TRUE (file().existsAsFile());
+    EXPECT_EQ (load()->getInt ("ListHeight", -1), 25);
+
+    prefs->setInt ("ListHeight", 30);
+    ASSERT_TRUE (prefs->save());
+    EXPECT_FALSE (setAside ("-2").exists()) << "only the refused file is moved aside";
+    EXPECT_TRUE (GetParam().isThere (setAside()));
+    EXPECT_EQ (load()->getInt ("ListHeight", -1), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P (Things, RefusedFileKeptAsideTest,
+                          ::testing::Values (RefusedThing { "OneTypo",
+                                                            [] (const juce::File& f) { f.replaceWithText (oneTypo); },
+                                                            [] (const juce::File& f) { return f.loadFileAsString() == oneTypo; } },
+                                             RefusedThing { "DocumentType",
+                                                            [] (const juce::File& f) { f.replaceWithText (selfReferringEntity); },
+                                                            [] (const juce::File& f) { return f.loadFileAsString() == juce::String (selfReferringEntity); } },
+                                             RefusedThing { "TooLarge",
+                                                            [] (const juce::File& f) { f.replaceWithText ("<PreferencesData><Padding Value=\"" + juce::String::repeatedString ("x", 70000) + "\"/></PreferencesData>"); },
+                                                            [] (const juce::File& f) { return f.getSize() > 70000; } },
+                                             RefusedThing { "Folder",
+                                                            [] (const juce::File& f) { f.getChildFile ("inside").create(); },
+                                                            [] (const juce::File& f) { return f.getChildFile ("inside").existsAsFile(); } },
+                                             RefusedThing { "Fifo",
+                                                            [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); },
+                                                            isFifo }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (PreferencesDataTest, AnEarlierFileSetAsideIsKept)
+{
+    writeFile (oneTypo);
+    const juce::File earlier (file().getFullPathName() + ".bad");
+    ASSERT_TRUE (earlier.replaceWithText ("earlier"));
+
+    auto prefs = load();
+    ASSERT_TRUE (prefs->save());
+
+    EXPECT_EQ (earlier.loadFileAsString(), "earlier");
+    EXPECT_EQ (juce::File (file().getFullPathName() + ".bad-2").loadFileAsString(), oneTypo);
+}
+
+TEST_F (PreferencesDataTest, AFileThatIsReadOrMissingIsNotSetAside)
+{
+    for (const auto& content : { std::optional<juce::String> {}, std::optional<juce::String> ("<PreferencesData/>") })
+    {
+        file().deleteFile();
+
+        if (content)
+            writeFile (*content);
+
+        auto prefs = load();
+        ASSERT_TRUE (prefs->save());
+        EXPECT_FALSE (juce::File (file().getFullPathName() + ".bad").exists()) << (content ? "read" : "missing");
+    }
+}
+
+// On a real filesystem that is nearly full: a small tmpfs of its own in
+// place of the test folder, mounted in a mount namespace of a child process.
+// Exit codes of the child: 0 as expected, 77 no such filesystem can be
+// had here, others name what went wrong.
+int saveOnANearlyFullDisk (const juce::File& home, const juce::File& file)
+{
+    if (::unshare (CLONE_NEWNS) != 0 || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount ("tmpfs", home.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") != 0)
+        return 77;
+
+    const juce::String oldContent ("<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>");
+
+    if (! file.getParentDirectory().createDirectory() || ! file.replaceWithText (oldContent))
+        return 3;
+
+    // Fills the disk, then frees one page: the new file's first write is
+    // cut short to that page.
+    const auto filler = home.getChildFile ("filler");
+    const auto descriptor = ::open (filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0600);
+    const std::string page (4096, 'x');
+    off_t filled = 0;
+
+    while (::write (descriptor, page.data(), page.size()) == static_cast<ssize_t> (page.size()))
+        filled += 4096;
+
+    if (filled < 4096 || ::ftruncate (descriptor, filled - 4096) != 0)
+        return 3;
+
+    ::close (descriptor);
+
+    auto* prefs = new PreferencesData();
+
+    if (prefs->getInt ("ListHeight", -1) != 30)
+        return 3;
+
+    prefs->setString ("MidiInPort", juce::String::repeatedString ("x", 10000));
+
+    if (prefs->save())
+        return 1;
+
+    if (file.loadFileAsString() != oldContent)
+        return 2;
+
+    if (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") != 1)
+        return 4;
+
+    return 0;
+}
+
+TEST_F (PreferencesDataTest, ASaveCutShortOnAFullDiskKeepsTheOldFile)
+{
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    // No destructors in the child: it shares the parent's JUCE set-up.
+    if (child == 0)
+        ::_exit (saveOnANearlyFullDisk (home, file()));
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << status;
+
+    if (WEXITSTATUS (status) == 77)
+        GTEST_SKIP() << "no tmpfs of its own can be mounted here (needs root)";
+
+    EXPECT_NE (WEXITSTATUS (status), 1) << "the save reported success";
+    EXPECT_NE (WEXITSTATUS (status), 2) << "the old file was replaced";
+    EXPECT_NE (WEXITSTATUS (status), 3) << "the full disk could not be set up";
+    EXPECT_NE (WEXITSTATUS (status), 4) << "the new file was left behind";
+    EXPECT_EQ (WEXITSTATUS (status), 0);
 }
 }
