@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -433,4 +434,117 @@ TEST_F (ProgramWindowPlaceTest, OffEveryDisplayItOpensOnTheMainDisplay)
     ASSERT_TRUE (stored);
     EXPECT_EQ (*stored, *area);
 }
+
+struct StartingFile
+{
+    const char* name;
+    std::string text;
+    const char* codec; // python's codec that saves the text, or nothing for the bytes as they stand
+    int listHeightAfterQuit;
+    bool setAside;
+};
+
+void PrintTo (const StartingFile& file, std::ostream* os)
+{
+    *os << file.name;
+}
+
+// What the user's preferences file holds when the program starts, and what
+// it holds after the program has quit.
+class ProgramPreferencesFileTest : public ProgramTest,
+                                   public ::testing::WithParamInterface<StartingFile>
+{
+protected:
+    void storeFile (const StartingFile& file) const
+    {
+        ASSERT_TRUE (preferencesFile().getParentDirectory().createDirectory());
+
+        if (file.codec == nullptr)
+        {
+            ASSERT_TRUE (preferencesFile().replaceWithData (file.text.data(), file.text.size()));
+            return;
+        }
+
+        // As an editor saves it: U+FEFF first, which the codec writes as its byte-order mark.
+        const auto source = home.getFile().getChildFile ("source.txt");
+        const auto text = "\xef\xbb\xbf" + file.text;
+        ASSERT_TRUE (source.replaceWithData (text.data(), text.size()));
+        const auto command = juce::String ("python3 -c 'import sys; "
+                                           "open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\").read().encode(sys.argv[3]))' ")
+                             + source.getFullPathName().quoted() + " " + preferencesFile().getFullPathName().quoted() + " " + file.codec;
+        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+    }
+
+    // A quit is refused while a port scan runs (a refused file brings back
+    // the automatic scan): asked again until it is taken.
+    std::optional<int> quit (ChildProgram& program) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            if (! program.sendSignal (SIGTERM))
+                break;
+
+            if (const auto exitCode = program.waitForExit (1000))
+                return exitCode;
+        }
+
+        return program.waitForExit (0);
+    }
+};
+
+TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
+{
+    const auto& starting = GetParam();
+    storeFile (starting);
+    juce::MemoryBlock stored;
+    ASSERT_TRUE (preferencesFile().loadFileAsData (stored));
+
+    PrivateDisplay display (false);
+    ASSERT_FALSE (display.getName().empty());
+    juce::String windowId;
+    auto program = startProgram (display, windowId);
+    ASSERT_NE (program, nullptr);
+
+    EXPECT_EQ (quit (*program), 0) << program->getOutput();
+
+    EXPECT_LE (preferencesFile().getSize(), 64 * 1024);
+    EXPECT_EQ (std::system (("xmllint --noout " + preferencesFile().getFullPathName().quoted()).toRawUTF8()), 0)
+        << "another tool refuses what it wrote";
+    EXPECT_EQ (storedInt ("ListHeight"), starting.listHeightAfterQuit);
+
+    const juce::File setAside (preferencesFile().getFullPathName() + ".bad");
+    EXPECT_EQ (setAside.exists(), starting.setAside);
+
+    juce::MemoryBlock setAsideContent;
+
+    if (starting.setAside && setAside.loadFileAsData (setAsideContent))
+        EXPECT_EQ (setAsideContent, stored) << "the refused file is kept as it was";
+}
+
+const std::string manualPorts = "<AutoReceive Value=\"0\"/><MidiPortAutoScan Value=\"0\"/>";
+
+std::string preferencesWith (const std::string& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PreferencesData>" + manualPorts + entries + "</PreferencesData>\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, ProgramPreferencesFileTest,
+                          ::testing::Values (StartingFile { "SelfReferringEntity",
+                                                            "<?xml version=\"1.0\"?><!DOCTYPE PreferencesData [<!ENTITY a \"&&a;\">]>"
+                                                            "<PreferencesData><ListHeight Value=\"&a;\"/></PreferencesData>",
+                                                            nullptr, 25, true },
+                                             StartingFile { "OneTypo", "<PreferencesData>" + manualPorts + "<ListHeight Value=\"30\"/>/PreferencesData>\r\n", nullptr, 25, true },
+                                             StartingFile { "Utf8WithByteOrderMark", preferencesWith ("<ListHeight Value=\"30\"/>"), "utf-8", 30, false },
+                                             StartingFile { "Utf16", preferencesWith ("<ListHeight Value=\"30\"/>"), "utf-16-le", 30, false },
+                                             StartingFile { "ListHeightWithoutValue", preferencesWith ("<ListHeight/>"), nullptr, 25, false },
+                                             StartingFile { "LongJapaneseFolder",
+                                                            preferencesWith ("<ListHeight Value=\"30\"/><LastSavedFolder Value=\"/home/"
+                                                                             + juce::String::repeatedString (juce::String::fromUTF8 ("\xe3\x83\x95"), 18000).toStdString()
+                                                                             + "\"/>"),
+                                                            nullptr, 30, false },
+                                             StartingFile { "ControlCharacterReference",
+                                                            preferencesWith ("<ListHeight Value=\"30\"/><MidiInPort Value=\"a&#1;b\"/>"), nullptr, 30, false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 }

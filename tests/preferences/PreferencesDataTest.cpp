@@ -491,7 +491,7 @@ TEST_P (RefusedDocumentTest, StartsFromDefaultsWithoutParsing)
 }
 
 const std::string selfReferringEntity =
-    "<?xml version=\"1.0\"?><!DOCTYPE PreferencesData [<!ENTITY a \"&a;\">]>"
+    "<?xml version=\"1.0\"?><!DOCTYPE PreferencesData [<!ENTITY a \"&&a;\">]>"
     "<PreferencesData><ListHeight Value=\"&a;\"/></PreferencesData>";
 const std::string entityOfElements =
     "<!DOCTYPE PreferencesData [<!ENTITY e \"<a/><a/><a/><a/>\">]>"
@@ -505,6 +505,9 @@ INSTANTIATE_TEST_SUITE_P (Documents, RefusedDocumentTest,
                                              RefusedDocument { "DeepInUtf16",
                                                                asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/>"
                                                                         + nestedElements (40).toStdString() + "</PreferencesData>", true) },
+                                             RefusedDocument { "EndTagOfTheRootClosingAChild",
+                                                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PreferencesData><AutoReceive Value=\"0\"/>"
+                                                               "<ListHeight Value=\"30\"></PreferencesData>\r\n" },
                                              RefusedDocument { "EndTagsBeforeTheRoot",
                                                                juce::String::repeatedString ("</a>", 40).toStdString()
                                                                    + "<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>" },
