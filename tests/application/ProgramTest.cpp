@@ -6,9 +6,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The program itself, built beside these tests, run as a user starts it: on
 // an X server of its own, with a home folder of its own.
@@ -78,11 +82,13 @@ protected:
     // The program with its main window up, and that window's X id. JUCE
     // lets one instance run per machine: a start that finds another one
     // running (a developer's) hands over and ends, and is tried again.
-    std::unique_ptr<ChildProgram> startProgram (const PrivateDisplay& display, juce::String& windowId) const
+    // The command may start the program through a tool that execs it.
+    std::unique_ptr<ChildProgram> startProgram (const PrivateDisplay& display, juce::String& windowId,
+                                                const std::vector<std::string>& command = { PELTO_PROGRAM }) const
     {
         for (int attempt = 0; attempt < 5; ++attempt)
         {
-            auto program = std::make_unique<ChildProgram> (std::vector<std::string> { PELTO_PROGRAM }, programEnvironment (display));
+            auto program = std::make_unique<ChildProgram> (command, programEnvironment (display));
             const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
 
             while (juce::Time::getMillisecondCounter() < deadline && ! program->waitForExit (0))
@@ -547,4 +553,117 @@ INSTANTIATE_TEST_SUITE_P (Files, ProgramPreferencesFileTest,
                                              StartingFile { "ControlCharacterReference",
                                                             preferencesWith ("<ListHeight Value=\"30\"/><MidiInPort Value=\"a&#1;b\"/>"), nullptr, 30, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// A nearly full disk in place of a folder: a small tmpfs mounted there in a
+// mount namespace of its own, which a child process holds until this goes.
+// Programs enter it with nsenter; the folder's content is read through the
+// holder's root. Needs root, as in CI's container.
+class NearlyFullDisk
+{
+public:
+    // Puts the file in the folder, then fills the disk and frees one page:
+    // a longer write there is cut short to that page.
+    NearlyFullDisk (const juce::File& folder, const juce::String& fileName, const juce::String& content)
+        : mountedFolder (folder)
+    {
+        int ready[2];
+        int release[2];
+
+        if (::pipe (ready) != 0 || ::pipe (release) != 0)
+            return;
+
+        holder = ::fork();
+
+        if (holder == 0)
+        {
+            ::close (ready[0]);
+            ::close (release[1]);
+            const char result = prepare (folder, fileName, content) ? 'y' : 'n';
+            [[maybe_unused]] const auto written = ::write (ready[1], &result, 1);
+            char ignored;
+            [[maybe_unused]] const auto read = ::read (release[0], &ignored, 1);
+            ::_exit (0);
+        }
+
+        ::close (ready[1]);
+        ::close (release[0]);
+        releaseDescriptor = release[1];
+        char result = 'n';
+        prepared = holder > 0 && ::read (ready[0], &result, 1) == 1 && result == 'y';
+        ::close (ready[0]);
+    }
+
+    ~NearlyFullDisk()
+    {
+        if (releaseDescriptor >= 0)
+            ::close (releaseDescriptor);
+
+        if (holder > 0)
+            ::waitpid (holder, nullptr, 0);
+    }
+
+    bool isPrepared() const { return prepared; }
+
+    std::vector<std::string> enter (const std::string& program) const
+    {
+        return { "nsenter", "--mount=/proc/" + std::to_string (holder) + "/ns/mnt", program };
+    }
+
+    // The folder as it is on the small disk.
+    juce::File seenInside() const
+    {
+        return juce::File ("/proc/" + juce::String (holder) + "/root" + mountedFolder.getFullPathName());
+    }
+
+private:
+    static bool prepare (const juce::File& folder, const juce::String& fileName, const juce::String& content)
+    {
+        if (::unshare (CLONE_NEWNS) != 0 || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") != 0
+            || ! folder.getChildFile (fileName).replaceWithText (content))
+            return false;
+
+        const auto descriptor = ::open (folder.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0600);
+        const std::string page (4096, 'x');
+        off_t filled = 0;
+
+        while (::write (descriptor, page.data(), page.size()) == static_cast<ssize_t> (page.size()))
+            filled += 4096;
+
+        const auto freed = filled >= 4096 && ::ftruncate (descriptor, filled - 4096) == 0;
+        ::close (descriptor);
+        return freed;
+    }
+
+    juce::File mountedFolder;
+    pid_t holder = -1;
+    int releaseDescriptor = -1;
+    bool prepared = false;
+};
+
+// The file written at quit is larger than the space left: the write is cut
+// short, and the file the program read stays as it was.
+TEST_F (ProgramTest, AQuitOnANearlyFullDiskKeepsThePreferencesFile)
+{
+    const auto folder = preferencesFile().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto content = preferencesWith ("<ListHeight Value=\"30\"/><Padding Value=\"" + std::string (6000, 'x') + "\"/>");
+    NearlyFullDisk disk (folder, preferencesFile().getFileName(), content);
+
+    if (! disk.isPrepared())
+        GTEST_SKIP() << "no tmpfs of its own can be mounted here";
+
+    PrivateDisplay display (false);
+    ASSERT_FALSE (display.getName().empty());
+    juce::String windowId;
+    auto program = startProgram (display, windowId, disk.enter (PELTO_PROGRAM));
+    ASSERT_NE (program, nullptr);
+
+    ASSERT_TRUE (program->sendSignal (SIGTERM));
+    EXPECT_EQ (program->waitForExit (exitBound), 0) << program->getOutput();
+
+    const auto inside = disk.seenInside();
+    EXPECT_EQ (inside.getChildFile (preferencesFile().getFileName()).loadFileAsString(), juce::String (content));
+    EXPECT_EQ (inside.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "the cut-off file is removed";
+}
 }
