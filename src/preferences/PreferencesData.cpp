@@ -253,14 +253,27 @@ void PreferencesData::keepWithinReadBound()
     // as missing.
     for (auto size = writtenForm (*root).getSize(); size > maximumFileSize; size = writtenForm (*root).getSize())
     {
-        juce::XmlElement bare (*root);
-        bare.deleteAllChildElements();
+        juce::XmlElement bare (root->getTagName());
+
+        for (int i = 0; i < root->getNumAttributes(); ++i)
+            bare.setAttribute (root->getAttributeName (i), root->getAttributeValue (i));
+
         const auto bareSize = writtenForm (bare).getSize();
 
-        if (bareSize > maximumFileSize || root->getNumChildElements() == 0)
+        // The root's own attributes or tag name alone are too large: the
+        // entries move into a plain root.
+        if (bareSize > maximumFileSize)
         {
-            root = std::make_unique<juce::XmlElement> (rootTagName);
-            return;
+            auto plainRoot = std::make_unique<juce::XmlElement> (rootTagName);
+
+            while (auto* child = root->getFirstChildElement())
+            {
+                root->removeChildElement (child, false);
+                plainRoot->addChildElement (child);
+            }
+
+            root = std::move (plainRoot);
+            continue;
         }
 
         auto budget = maximumFileSize - bareSize;

@@ -1,9 +1,19 @@
 #include "preferences/XmlText.h"
 
+#include <vector>
+
 namespace zarnet_preferences
 {
 namespace
 {
+// Built from whole characters at once: JUCE's String appends one character
+// in time that grows with the text.
+juce::String fromCharacters (std::vector<juce::juce_wchar> characters)
+{
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
+
 bool isHighSurrogate (uint32_t unit)
 {
     return unit >= 0xd800 && unit <= 0xdbff;
@@ -23,8 +33,8 @@ juce::String decodeUtf16 (const uint8_t* data, size_t size, bool bigEndian)
     };
 
     const auto units = size / 2;
-    juce::String text;
-    text.preallocateBytes (units * 3);
+    std::vector<juce::juce_wchar> text;
+    text.reserve (units);
 
     for (size_t i = 0; i < units; ++i)
     {
@@ -37,10 +47,10 @@ juce::String decodeUtf16 (const uint8_t* data, size_t size, bool bigEndian)
         if (character == 0)
             break;
 
-        text += static_cast<juce::juce_wchar> (character);
+        text.push_back (static_cast<juce::juce_wchar> (character));
     }
 
-    return text;
+    return fromCharacters (std::move (text));
 }
 }
 
@@ -76,18 +86,18 @@ juce::String withXmlCharactersOnly (const juce::String& text)
     if (p.isEmpty())
         return text;
 
-    juce::String kept;
-    kept.preallocateBytes (text.getNumBytesAsUTF8());
+    std::vector<juce::juce_wchar> kept;
+    kept.reserve (static_cast<size_t> (text.length()));
 
     for (auto q = text.getCharPointer(); ! q.isEmpty();)
     {
         const auto character = q.getAndAdvance();
 
         if (isXmlCharacter (character))
-            kept += character;
+            kept.push_back (character);
     }
 
-    return kept;
+    return fromCharacters (std::move (kept));
 }
 
 void keepXmlCharactersOnly (juce::XmlElement& element)

@@ -640,6 +640,23 @@ TEST_F (PreferencesDataTest, SettersStoreOnlyCharactersXmlAllows)
     EXPECT_EQ (load()->getString ("MidiInPort", {}), "Port 1");
 }
 
+TEST_F (PreferencesDataTest, ALoneSurrogateInUtf16IsDropped)
+{
+    auto bytes = asUtf16 ("<PreferencesData><MidiInPort Value=\"a", false);
+    bytes += std::string ("\x00\xd8", 2);
+    bytes += asUtf16 ("b\"/></PreferencesData>", false).substr (2);
+    file().getParentDirectory().createDirectory();
+    ASSERT_TRUE (file().replaceWithData (bytes.data(), bytes.size()));
+
+    {
+        auto prefs = load();
+        EXPECT_EQ (prefs->getString ("MidiInPort", {}), "ab");
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_EQ (std::system (("xmllint --noout " + file().getFullPathName().quoted()).toRawUTF8()), 0);
+}
+
 struct OversizedStore
 {
     const char* name;
@@ -688,6 +705,10 @@ INSTANTIATE_TEST_SUITE_P (Stores, PreferencesSizeBoundTest,
                           ::testing::Values (OversizedStore { "LongJapaneseFolderInTheFile",
                                                               [] { return "<PreferencesData><ListHeight Value=\"30\"/><LastSavedFolder Value=\"/home/"
                                                                           + japaneseFolder (18000) + "\"/><MidiOutPort Value=\"Out\"/></PreferencesData>"; },
+                                                              {} },
+                                             OversizedStore { "LongJapaneseNoteOnTheRoot",
+                                                              [] { return "<PreferencesData Note=\"" + japaneseFolder (20000)
+                                                                          + "\"><ListHeight Value=\"30\"/><MidiOutPort Value=\"Out\"/></PreferencesData>"; },
                                                               {} },
                                              OversizedStore { "LongJapaneseFolderSet",
                                                               [] { return juce::String ("<PreferencesData><ListHeight Value=\"30\"/><MidiOutPort Value=\"Out\"/></PreferencesData>"); },
