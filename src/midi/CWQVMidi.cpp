@@ -112,6 +112,7 @@ void CWQVMidi::ReceiveThread()
             case MM_MIM_DATA:     HandleMidiData (message); break;
             case MM_MIM_LONGDATA: HandleLongData (message); break;
             case MM_MOM_DONE:     Win32SendComplete (message); break;
+            case MM_MOM_FAILED:   Win32SendFailed (message); break;
             case stopMessage:     running = false; break;
             default:              break;
         }
@@ -512,6 +513,16 @@ bool CWQVMidi::OutShort (unsigned char status, unsigned char data1, unsigned cha
 
 void CWQVMidi::Win32SendComplete (const MSG& message)
 {
+    ReturnOutgoing (message, &CWQVMidiListener::SendComplete, "CWQVMidi::Win32SendComplete() - %s");
+}
+
+void CWQVMidi::Win32SendFailed (const MSG& message)
+{
+    ReturnOutgoing (message, &CWQVMidiListener::SendFailed, "CWQVMidi::Win32SendFailed() - %s");
+}
+
+void CWQVMidi::ReturnOutgoing (const MSG& message, SendNotice notice, const char* traceFormat)
+{
     const juce::ScopedLock guard (*handleLock);
 
     if (outputHandle == nullptr || message.wParam != reinterpret_cast<UINT_PTR> (outputHandle))
@@ -528,7 +539,7 @@ void CWQVMidi::Win32SendComplete (const MSG& message)
         const juce::ScopedLock listenerGuard (listenerLock);
 
         for (size_t i = 0; i < listeners.size(); ++i)
-            listeners[i]->SendComplete (this, (int) header.dwBufferLength);
+            (listeners[i]->*notice) (this, (int) header.dwBufferLength);
     }
 
     try
@@ -540,7 +551,7 @@ void CWQVMidi::Win32SendComplete (const MSG& message)
     }
     catch (const Failure& failure)
     {
-        Trace ("CWQVMidi::Win32SendComplete() - %s", failure.text);
+        Trace (traceFormat, failure.text);
     }
 }
 

@@ -77,6 +77,10 @@ private:
     void HandleMidiData (const platform::MSG& message);
     void HandleLongData (const platform::MSG& message);
     void Win32SendComplete (const platform::MSG& message);
+    void Win32SendFailed (const platform::MSG& message);
+    using SendNotice = void (CWQVMidiListener::*) (CWQVMidi*, int);
+    // Tells the listeners how a send ended and lets go of its header.
+    void ReturnOutgoing (const platform::MSG& message, SendNotice notice, const char* traceFormat);
     void RecycleInputBuffer (platform::MIDIHDR& header);
     void ReleaseInputBuffers();
 
