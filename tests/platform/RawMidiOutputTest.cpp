@@ -194,6 +194,24 @@ TEST_F (RawMidiDriverTest, ClosingRightAfterAShortMessageKeepsIt)
     EXPECT_FALSE (device->wasDiscarded());
 }
 
+TEST (RawMidiOutputWakeUps, TheWriterComesBackAFewTimesPerBufferNotOncePerByte)
+{
+    constexpr std::size_t bufferSize = 4096;
+    FakeRawMidiDevice device ({ 400000.0, bufferSize });
+    const auto unit = makeSysEx (64 * 1024, 1);
+
+    {
+        RawMidiOutput output (device.open());
+        ASSERT_TRUE (output.sendSysEx (unit.data(), (int) unit.size()));
+    }
+
+    EXPECT_EQ (device.getTaken(), unit);
+
+    // Each return to a full buffer is turned away once; a writer woken for
+    // every byte of room would be turned away about once per byte.
+    EXPECT_LE (device.getWouldBlockCount(), (int) (4 * unit.size() / bufferSize));
+}
+
 //==============================================================================
 enum class Unplug
 {
