@@ -171,12 +171,12 @@ void CWQVMidi::ParseMidiData (int count, const unsigned char* bytes)
 
         if (sysExBuffer.IsInProgress())
         {
-            taken = ParseSysExData (count, bytes);
+            taken = ParseSysExData (count, bytes, false);
         }
         else if (bytes[0] == 0xF0)
         {
             sysExBuffer.Reset();
-            taken = ParseSysExData (count, bytes);
+            taken = ParseSysExData (count, bytes, true);
         }
         else if (bytes[0] >= 0x80)
         {
@@ -193,13 +193,23 @@ void CWQVMidi::ParseMidiData (int count, const unsigned char* bytes)
     }
 }
 
-int CWQVMidi::ParseSysExData (int count, const unsigned char* bytes)
+int CWQVMidi::ParseSysExData (int count, const unsigned char* bytes, bool startsMessage)
 {
     for (int position = 0; position < count; ++position)
     {
         const unsigned char byte = bytes[position];
+        const bool opensMessage = byte == 0xF0 && position == 0 && startsMessage;
 
-        if (byte < 0x80 || (byte == 0xF0 && position == 0))
+        if ((byte < 0x80 || byte == 0xF7) && sysExBuffer.GetLength() >= maxIncomingSysExLength)
+        {
+            // A message that never ends would hold memory for as long as its
+            // bytes come. Dropped like an aborted one: what follows is read
+            // outside it, so its data bytes are skipped up to the next 0xF0.
+            sysExBuffer.Reset();
+            return position;
+        }
+
+        if (byte < 0x80 || opensMessage)
         {
             sysExBuffer.Add (byte);
             sysExBuffer.SetInProgress (true);
@@ -231,7 +241,8 @@ int CWQVMidi::ParseSysExData (int count, const unsigned char* bytes)
         else
         {
             // Any other status byte aborts the message and is read again
-            // outside it.
+            // outside it; so does an 0xF0 that opens a buffer, which starts
+            // the next message.
             sysExBuffer.Reset();
             return position;
         }

@@ -28,6 +28,9 @@ public:
     using TraceHook = std::function<void (const juce::String& text)>;
 
     static constexpr int inputBufferCount = 128;
+    // The most one incoming SysEx message may hold, 0xF0 and 0xF7 included:
+    // far above any reply, and above any unit dump. A longer one is dropped.
+    static constexpr unsigned int maxIncomingSysExLength = 1024 * 1024;
     static constexpr unsigned int stopMessage = 0x480;
 
     CWQVMidi();
@@ -85,8 +88,9 @@ private:
     void ReleaseInputBuffers();
 
     void ParseMidiData (int count, const unsigned char* bytes);
-    // Returns how many bytes it took; parsing goes on after them.
-    int ParseSysExData (int count, const unsigned char* bytes);
+    // Returns how many bytes it took; parsing goes on after them. bytes
+    // start the message, at its 0xF0, or continue the one in progress.
+    int ParseSysExData (int count, const unsigned char* bytes, bool startsMessage);
     void DeliverShortMessage (const unsigned char* bytes, int length);
 
     void StopReceiveThread();
