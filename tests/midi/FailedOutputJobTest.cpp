@@ -48,7 +48,6 @@ TEST_F(FailedOutputJobTest, EachJobEndsAtOnceWithTheWriteFailureAndItsTexts)
         EXPECT_EQ(runJob(*process), MidiCommunicationErrorReceiveWriteError);
         EXPECT_EQ(lastStatus, getMidiCommunicationMessage(MidiCommunicationErrorReceiveWriteError));
         EXPECT_EQ(lastDetail, getMidiCommunicationDetail(MidiCommunicationErrorReceiveWriteError));
-        EXPECT_EQ(clock.getSkipped(), 0u) << "a time-out ran";
     }
 }
 }

@@ -423,8 +423,8 @@ public:
 
     void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) override
     {
-        const uint32_t moment = queue.isSending() ? 5000 : 20;
-        if (queue.waitForMessage(std::min(milliseconds, moment)))
+        const uint32_t moment = queue.isSending() ? 5000 : std::min(milliseconds, 20u);
+        if (queue.waitForMessage(moment))
             return;
 
         now += milliseconds;
