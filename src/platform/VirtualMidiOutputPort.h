@@ -36,7 +36,8 @@ public:
     void refuseOpens (bool refuse);
 
     // While set, opening this port opens what the opener gives instead of
-    // the handler's connection (a raw MIDI device behind the port, say).
+    // the handler's connection (a raw MIDI device behind the port, say);
+    // isOpen does not count such connections.
     void setConnectionOpener (ConnectionOpener opener);
 
     bool isOpen() const;
