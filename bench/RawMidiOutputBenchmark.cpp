@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 // SEND ALL's dumps written through the raw MIDI output to a fake device that
 // drains in real time at a set rate, timed until the device has sent the
 // last byte; of_drain_rate is the wire time of the same bytes over that wall
-// time. At the 5-pin MIDI rate (3125 bytes a second) a full set would take
+// time, cpu_s_per_MB the process's CPU time for each million bytes sent. At
+// the 5-pin MIDI rate (3125 bytes a second) a full set would take
 // about ten minutes, so that case writes the first units only (units: in the
 // name).
 namespace
@@ -19,6 +21,13 @@ using pelto_test::DeviceBank;
 
 constexpr size_t unitSize = 32 * 1024;
 constexpr int fullSet = 48;
+
+double getProcessCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1.0e9;
+}
 
 std::vector<juce::MemoryBlock> makeDumps(int count)
 {
@@ -58,11 +67,13 @@ void writeDumpsToRawMidiDevice(benchmark::State& state)
         bytes += dump.getSize();
 
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
 
     for (auto _ : state)
     {
         pelto_test::FakeRawMidiDevice device({ bytesPerSecond, 4096 });
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = getProcessCpuSeconds();
 
         {
             platform::RawMidiOutput output(device.open());
@@ -74,6 +85,7 @@ void writeDumpsToRawMidiDevice(benchmark::State& state)
 
         // Closing the output waited until the device had sent everything.
         wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds = getProcessCpuSeconds() - cpuStart;
         state.SetIterationTime(wallSeconds);
     }
 
@@ -82,6 +94,7 @@ void writeDumpsToRawMidiDevice(benchmark::State& state)
     state.counters["wire_s"] = wireSeconds;
     state.counters["wall_s"] = wallSeconds;
     state.counters["of_drain_rate"] = wireSeconds / wallSeconds;
+    state.counters["cpu_s_per_MB"] = cpuSeconds / (static_cast<double>(bytes) / 1.0e6);
 }
 }
 

@@ -112,6 +112,7 @@ void CWQVMidi::ReceiveThread()
             case MM_MIM_DATA:     HandleMidiData (message); break;
             case MM_MIM_LONGDATA: HandleLongData (message); break;
             case MM_MOM_DONE:     Win32SendComplete (message); break;
+            case MM_MOM_FAILED:   Win32SendFailed (message); break;
             case stopMessage:     running = false; break;
             default:              break;
         }
@@ -170,12 +171,12 @@ void CWQVMidi::ParseMidiData (int count, const unsigned char* bytes)
 
         if (sysExBuffer.IsInProgress())
         {
-            taken = ParseSysExData (count, bytes);
+            taken = ParseSysExData (count, bytes, false);
         }
         else if (bytes[0] == 0xF0)
         {
             sysExBuffer.Reset();
-            taken = ParseSysExData (count, bytes);
+            taken = ParseSysExData (count, bytes, true);
         }
         else if (bytes[0] >= 0x80)
         {
@@ -192,13 +193,23 @@ void CWQVMidi::ParseMidiData (int count, const unsigned char* bytes)
     }
 }
 
-int CWQVMidi::ParseSysExData (int count, const unsigned char* bytes)
+int CWQVMidi::ParseSysExData (int count, const unsigned char* bytes, bool startsMessage)
 {
     for (int position = 0; position < count; ++position)
     {
         const unsigned char byte = bytes[position];
+        const bool opensMessage = byte == 0xF0 && position == 0 && startsMessage;
 
-        if (byte < 0x80 || (byte == 0xF0 && position == 0))
+        if ((byte < 0x80 || byte == 0xF7) && sysExBuffer.GetLength() >= maxIncomingSysExLength)
+        {
+            // A message that never ends would hold memory for as long as its
+            // bytes come. Dropped like an aborted one: what follows is read
+            // outside it, so its data bytes are skipped up to the next 0xF0.
+            sysExBuffer.Reset();
+            return position;
+        }
+
+        if (byte < 0x80 || opensMessage)
         {
             sysExBuffer.Add (byte);
             sysExBuffer.SetInProgress (true);
@@ -230,7 +241,8 @@ int CWQVMidi::ParseSysExData (int count, const unsigned char* bytes)
         else
         {
             // Any other status byte aborts the message and is read again
-            // outside it.
+            // outside it; so does an 0xF0 that opens a buffer, which starts
+            // the next message.
             sysExBuffer.Reset();
             return position;
         }
@@ -512,6 +524,16 @@ bool CWQVMidi::OutShort (unsigned char status, unsigned char data1, unsigned cha
 
 void CWQVMidi::Win32SendComplete (const MSG& message)
 {
+    ReturnOutgoing (message, &CWQVMidiListener::SendComplete, "CWQVMidi::Win32SendComplete() - %s");
+}
+
+void CWQVMidi::Win32SendFailed (const MSG& message)
+{
+    ReturnOutgoing (message, &CWQVMidiListener::SendFailed, "CWQVMidi::Win32SendFailed() - %s");
+}
+
+void CWQVMidi::ReturnOutgoing (const MSG& message, SendNotice notice, const char* traceFormat)
+{
     const juce::ScopedLock guard (*handleLock);
 
     if (outputHandle == nullptr || message.wParam != reinterpret_cast<UINT_PTR> (outputHandle))
@@ -528,7 +550,7 @@ void CWQVMidi::Win32SendComplete (const MSG& message)
         const juce::ScopedLock listenerGuard (listenerLock);
 
         for (size_t i = 0; i < listeners.size(); ++i)
-            listeners[i]->SendComplete (this, (int) header.dwBufferLength);
+            (listeners[i]->*notice) (this, (int) header.dwBufferLength);
     }
 
     try
@@ -540,7 +562,7 @@ void CWQVMidi::Win32SendComplete (const MSG& message)
     }
     catch (const Failure& failure)
     {
-        Trace ("CWQVMidi::Win32SendComplete() - %s", failure.text);
+        Trace (traceFormat, failure.text);
     }
 }
 

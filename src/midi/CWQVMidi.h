@@ -28,6 +28,9 @@ public:
     using TraceHook = std::function<void (const juce::String& text)>;
 
     static constexpr int inputBufferCount = 128;
+    // The most one incoming SysEx message may hold, 0xF0 and 0xF7 included:
+    // far above any reply, and above any unit dump. A longer one is dropped.
+    static constexpr unsigned int maxIncomingSysExLength = 1024 * 1024;
     static constexpr unsigned int stopMessage = 0x480;
 
     CWQVMidi();
@@ -77,12 +80,17 @@ private:
     void HandleMidiData (const platform::MSG& message);
     void HandleLongData (const platform::MSG& message);
     void Win32SendComplete (const platform::MSG& message);
+    void Win32SendFailed (const platform::MSG& message);
+    using SendNotice = void (CWQVMidiListener::*) (CWQVMidi*, int);
+    // Tells the listeners how a send ended and lets go of its header.
+    void ReturnOutgoing (const platform::MSG& message, SendNotice notice, const char* traceFormat);
     void RecycleInputBuffer (platform::MIDIHDR& header);
     void ReleaseInputBuffers();
 
     void ParseMidiData (int count, const unsigned char* bytes);
-    // Returns how many bytes it took; parsing goes on after them.
-    int ParseSysExData (int count, const unsigned char* bytes);
+    // Returns how many bytes it took; parsing goes on after them. bytes
+    // start the message, at its 0xF0, or continue the one in progress.
+    int ParseSysExData (int count, const unsigned char* bytes, bool startsMessage);
     void DeliverShortMessage (const unsigned char* bytes, int length);
 
     void StopReceiveThread();

@@ -24,4 +24,8 @@ public:
 
     // The driver has finished sending one SysEx message of that length.
     virtual void SendComplete (CWQVMidi*, int /*bufferLength*/) {}
+
+    // The driver could not send one SysEx message of that length (the device
+    // went away); nothing more goes out on this output.
+    virtual void SendFailed (CWQVMidi*, int /*bufferLength*/) {}
 };

@@ -21,6 +21,9 @@ MidiCommunicationResult DeviceInquiry::execute()
     send(SysExGenerator(0).createDeviceInquiry());
 
     const auto reply = waitForReply({ MessageKind::DeviceInquiryReply }, timeoutMs);
+    if (sendFailed())
+        return MidiCommunicationErrorReceiveWriteError;
+
     if (reply.getKind() != MessageKind::DeviceInquiryReply)
         return MidiCommunicationErrorTimeout;
 

@@ -47,6 +47,11 @@ void MidiCommunicationTask::SendComplete(CWQVMidi*, int)
     queue.markSent();
 }
 
+void MidiCommunicationTask::SendFailed(CWQVMidi*, int)
+{
+    queue.markFailed();
+}
+
 AnalyzedInformation MidiCommunicationTask::waitForReply(const std::vector<MessageKind>& kinds, uint32_t timeoutMs)
 {
     const uint32_t sendStart = clock.getMillisecondCounter();
@@ -55,6 +60,9 @@ AnalyzedInformation MidiCommunicationTask::waitForReply(const std::vector<Messag
 
     for (;;)
     {
+        if (queue.hasFailed())
+            return AnalyzedInformation::getDefault();
+
         CWQVMidiMessage message;
         if (queue.pop(message))
         {
@@ -96,6 +104,11 @@ void MidiCommunicationTask::send(const juce::MemoryBlock& message)
 
     if (! transport.Send(CWQVMidiMessage(static_cast<const unsigned char*>(message.getData()),
                                          static_cast<unsigned int>(message.getSize()))))
-        queue.markSent();
+        queue.markFailed();
+}
+
+bool MidiCommunicationTask::sendFailed() const
+{
+    return queue.hasFailed();
 }
 }

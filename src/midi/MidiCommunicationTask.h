@@ -34,12 +34,14 @@ public:
     void ReceiveShortMessage(CWQVMidi*, const CWQVMidiMessage&) override {}
     void ReceiveSysExMessage(CWQVMidi*, const CWQVMidiMessage& message) override;
     void SendComplete(CWQVMidi*, int bufferLength) override;
+    void SendFailed(CWQVMidi*, int bufferLength) override;
 
     // The first queued message of one of the kinds, or a copy of the default
     // information once more than timeoutMs have passed since the request
     // was sent. A request the driver has not taken within the time it needs
     // at the slowest MIDI rate counts as sent then, so that a device that
-    // stops taking bytes cannot hold the wait for ever.
+    // stops taking bytes cannot hold the wait for ever. A request that could
+    // not be sent ends the wait at once with the default information.
     AnalyzedInformation waitForReply(const std::vector<MessageKind>& kinds, uint32_t timeoutMs);
 
     // A 5-pin MIDI cable's rate; no driver takes a request more slowly.
@@ -51,9 +53,12 @@ protected:
     void joinTransport();
     void leaveTransport();
 
-    // Drops the queued messages and sends one message; a failed send shows
-    // as the reply's time-out.
+    // Drops the queued messages and sends one message.
     void send(const juce::MemoryBlock& message);
+
+    // The last request could not be sent (the output failed): its wait ended
+    // at once, and no answer will come.
+    bool sendFailed() const;
 
     int32_t channel;
 

@@ -120,10 +120,10 @@ void MidiDeviceScanner::closeAllPorts()
     platform::Sleep (closePause);
 }
 
-void MidiDeviceScanner::sendSearchDeviceRequest (platform::MidiOutput& output, int id)
+bool MidiDeviceScanner::sendSearchDeviceRequest (platform::MidiOutput& output, int id)
 {
     const juce::uint8 request[] = { 0xF0, 0x42, 0x50, 0x00, static_cast<juce::uint8> (id & 0x7F), 0xF7 };
-    output.sendMessageNow (juce::MidiMessage (request, (int) sizeof (request)));
+    return output.sendMessageNow (juce::MidiMessage (request, (int) sizeof (request)));
 }
 
 void MidiDeviceScanner::run()
@@ -134,10 +134,15 @@ void MidiDeviceScanner::run()
     // not end this pass's wait.
     wait (0);
 
-    for (size_t i = 0; i < openedOutputs.size(); ++i)
-        sendSearchDeviceRequest (*openedOutputs[i], openedOutputIndices[i] & 0x7F);
+    bool anySent = false;
 
-    replyWait (*this, replyTimeout);
+    for (size_t i = 0; i < openedOutputs.size(); ++i)
+        if (sendSearchDeviceRequest (*openedOutputs[i], openedOutputIndices[i] & 0x7F))
+            anySent = true;
+
+    // No reply can come when no request went out.
+    if (anySent)
+        replyWait (*this, replyTimeout);
     triggerAsyncUpdate();
 }
 

@@ -48,7 +48,8 @@ public:
 
     bool openAllPorts();
     void closeAllPorts();
-    void sendSearchDeviceRequest (platform::MidiOutput& output, int id);
+    // False when the output could not send it.
+    bool sendSearchDeviceRequest (platform::MidiOutput& output, int id);
 
     void run() override;
     void handleIncomingMidiMessage (platform::MidiInput* source, const juce::MidiMessage& message) override;

@@ -35,6 +35,7 @@ void MidiMessageQueue::beginSending()
     const std::lock_guard<std::mutex> guard(lock);
     messages.clear();
     sending = true;
+    failed = false;
     sentUnseen = false;
 }
 
@@ -48,10 +49,27 @@ void MidiMessageQueue::markSent()
     messageArrived.notify_one();
 }
 
+void MidiMessageQueue::markFailed()
+{
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        sending = false;
+        failed = true;
+        sentUnseen = true;
+    }
+    messageArrived.notify_one();
+}
+
 bool MidiMessageQueue::isSending() const
 {
     const std::lock_guard<std::mutex> guard(lock);
     return sending;
+}
+
+bool MidiMessageQueue::hasFailed() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return failed;
 }
 
 bool MidiMessageQueue::waitForMessage(uint32_t milliseconds)

@@ -31,13 +31,17 @@ public:
     // its answer, and counts the request as sending until markSent.
     void beginSending();
 
-    // The driver has taken the request's last byte, or the send failed.
+    // The driver has taken the request's last byte.
     void markSent();
 
-    bool isSending() const;
+    // The request could not be sent: no answer can come.
+    void markFailed();
 
-    // Blocks until a message is queued, or a request has been sent since the
-    // last wait ended, or about milliseconds have passed; true when the wait
+    bool isSending() const;
+    bool hasFailed() const;
+
+    // Blocks until a message is queued, or a request has been sent (or has
+    // failed) since the last wait ended, or about milliseconds have passed; true when the wait
     // ended by one of those events. A done notice that lands between the
     // consumer's isSending and its wait still ends that wait.
     bool waitForMessage(uint32_t milliseconds);
@@ -47,6 +51,7 @@ private:
     std::condition_variable messageArrived;
     std::deque<CWQVMidiMessage> messages;
     bool sending = false;
+    bool failed = false;
     bool sentUnseen = false;
 
     MidiMessageQueue(const MidiMessageQueue&) = delete;

@@ -25,6 +25,9 @@ MidiCommunicationResult UserDataReceiver<Record>::requestSlotHeader(const int32_
     const auto reply = waitForReply({ MessageKind::BrokenMessage, MessageKind::UserSlotHeaderReply, MessageKind::Nak,
                                       MessageKind::UserCommError },
                                     timeoutMs);
+    if (sendFailed())
+        return MidiCommunicationErrorReceiveWriteError;
+
     switch (reply.getKind())
     {
         case MessageKind::BrokenMessage: return MidiCommunicationErrorMessageBroken;

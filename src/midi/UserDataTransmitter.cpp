@@ -43,6 +43,9 @@ MidiCommunicationResult UserDataTransmitter<Record>::request(const juce::MemoryB
     const auto reply = waitForReply({ MessageKind::BrokenMessage, MessageKind::Ack, MessageKind::Nak,
                                       MessageKind::UserCommError },
                                     timeoutMs);
+    if (sendFailed())
+        return MidiCommunicationErrorReceiveWriteError;
+
     switch (reply.getKind())
     {
         case MessageKind::Ack:           return MidiCommunicationNoError;

@@ -66,4 +66,35 @@ void AlsaRawMidiStream::discardPending()
 {
     snd_rawmidi_drop (handle);
 }
+
+std::size_t AlsaRawMidiStream::getBufferSize()
+{
+    snd_rawmidi_params_t* params = nullptr;
+
+    if (snd_rawmidi_params_malloc (&params) < 0)
+        return 0;
+
+    std::size_t size = 0;
+
+    if (snd_rawmidi_params_current (handle, params) >= 0)
+        size = snd_rawmidi_params_get_buffer_size (params);
+
+    snd_rawmidi_params_free (params);
+    return size;
+}
+
+bool AlsaRawMidiStream::setAvailMin (std::size_t bytes)
+{
+    snd_rawmidi_params_t* params = nullptr;
+
+    if (snd_rawmidi_params_malloc (&params) < 0)
+        return false;
+
+    const bool set = snd_rawmidi_params_current (handle, params) >= 0
+                  && snd_rawmidi_params_set_avail_min (handle, params, bytes) >= 0
+                  && snd_rawmidi_params (handle, params) >= 0;
+
+    snd_rawmidi_params_free (params);
+    return set;
+}
 }

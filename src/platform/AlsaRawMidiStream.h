@@ -22,6 +22,8 @@ public:
     long write (const std::uint8_t* bytes, std::size_t size) override;
     int waitUntilWritable (const CancelEvent& cancel) override;
     void discardPending() override;
+    std::size_t getBufferSize() override;
+    bool setAvailMin (std::size_t bytes) override;
 
 private:
     explicit AlsaRawMidiStream (snd_rawmidi_t* handle);

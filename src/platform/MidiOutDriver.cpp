@@ -160,14 +160,11 @@ bool MidiOutDriver::send (const Item& item)
 
 void MidiOutDriver::finishHeader (MIDIHDR& header, bool sent)
 {
-    if (! sent)
-    {
-        // Given back, but not sent: no done notice.
+    if (sent)
+        markMidiHeaderDone (header);
+    else
         header.dwFlags &= ~MHDR_INQUEUE;
-        return;
-    }
 
-    markMidiHeaderDone (header);
-    PostThreadMessageW (callbackThread, MM_MOM_DONE, handle, reinterpret_cast<std::intptr_t> (&header));
+    PostThreadMessageW (callbackThread, sent ? MM_MOM_DONE : MM_MOM_FAILED, handle, reinterpret_cast<std::intptr_t> (&header));
 }
 }

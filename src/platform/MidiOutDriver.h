@@ -18,7 +18,8 @@ namespace platform
 // long message is posted back to the program's thread. A short message
 // returns once it has gone out, so a close right after it cannot lose it.
 // Once a message could not be sent the output has failed: neither that
-// message nor any queued or given after it is sent or reported done.
+// message nor any queued or given after it is sent or reported done; each
+// one queued is posted back as failed, so that nobody waits for it.
 class MidiOutDriver
 {
 public:
@@ -43,7 +44,7 @@ private:
     void run();
     // False when the message could not be sent.
     bool send (const Item& item);
-    // Under the lock: reports a sent message done, or gives an unsent one back.
+    // Under the lock: reports a sent message done, or an unsent one failed.
     void finishHeader (MIDIHDR& header, bool sent);
 
     const ThreadId callbackThread;

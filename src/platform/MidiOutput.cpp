@@ -34,12 +34,12 @@ MidiOutput::MidiOutput (const juce::String& nameToUse, std::unique_ptr<MidiOutpu
 {
 }
 
-void MidiOutput::sendMessageNow (const juce::MidiMessage& message)
+bool MidiOutput::sendMessageNow (const juce::MidiMessage& message)
 {
     if (message.isSysEx())
-        connection->sendSysEx (message.getRawData(), message.getRawDataSize());
-    else
-        connection->sendShortMessage (message.getRawData(), message.getRawDataSize());
+        return connection->sendSysEx (message.getRawData(), message.getRawDataSize());
+
+    return connection->sendShortMessage (message.getRawData(), message.getRawDataSize());
 }
 
 juce::String MidiOutput::getName() const

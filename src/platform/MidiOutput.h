@@ -16,8 +16,9 @@ public:
     static juce::StringArray getDevices();
     static std::unique_ptr<MidiOutput> openDevice (int index);
 
-    // Returns once the message has gone out.
-    void sendMessageNow (const juce::MidiMessage& message);
+    // Returns once the message has gone out; false when it could not be
+    // sent (the device went away).
+    bool sendMessageNow (const juce::MidiMessage& message);
 
     juce::String getName() const;
 

@@ -5,9 +5,9 @@
 // The MIDI calls the transport is written against, with the behaviour it
 // expects of them, over the ports of the MidiPortDirectory. Device ids are
 // positions in the directory's lists. The driver reports to the thread given
-// at open time by posting MM_MIM_DATA, MM_MIM_LONGDATA and MM_MOM_DONE to its
-// message queue: wParam is the handle, lParam the packed short message or
-// the MIDIHDR pointer. Handles are never reused, so a message that outlives
+// at open time by posting MM_MIM_DATA, MM_MIM_LONGDATA, MM_MOM_DONE and
+// MM_MOM_FAILED to its message queue: wParam is the handle, lParam the packed
+// short message or the MIDIHDR pointer. Handles are never reused, so a message that outlives
 // its handle can be told apart from those of a later open.
 namespace platform
 {
@@ -28,6 +28,9 @@ constexpr MMRESULT MIDIERR_STILLPLAYING = 65;
 constexpr unsigned int MM_MIM_DATA = 0x3C3;
 constexpr unsigned int MM_MIM_LONGDATA = 0x3C4;
 constexpr unsigned int MM_MOM_DONE = 0x3C9;
+// Our own: a long message the driver gives back unsent because the output
+// failed (the device went away).
+constexpr unsigned int MM_MOM_FAILED = 0x3CF;
 
 constexpr std::uint32_t CALLBACK_THREAD = 0x20000;
 
@@ -90,8 +93,9 @@ MMRESULT midiOutShortMsg (HMIDIOUT handle, std::uint32_t message);
 MMRESULT midiOutPrepareHeader (HMIDIOUT handle, MIDIHDR* header, unsigned int headerSize);
 MMRESULT midiOutUnprepareHeader (HMIDIOUT handle, MIDIHDR* header, unsigned int headerSize);
 // Returns at once; MM_MOM_DONE follows once the driver has taken the last
-// byte. A message that could not be sent gets no MM_MOM_DONE: its header is
-// given back unmarked, and every later call answers MMSYSERR_NODRIVER.
+// byte. A message that could not be sent gets MM_MOM_FAILED instead, and so
+// does every message queued behind it: each header is given back unmarked,
+// and every later call answers MMSYSERR_NODRIVER.
 MMRESULT midiOutLongMsg (HMIDIOUT handle, MIDIHDR* header, unsigned int headerSize);
 // Abandons messages not yet sent (no MM_MOM_DONE follows for them).
 MMRESULT midiOutClose (HMIDIOUT handle);

@@ -7,6 +7,11 @@ namespace platform
 {
 RawMidiOutput::RawMidiOutput (std::unique_ptr<RawMidiStream> streamToUse) : stream (std::move (streamToUse))
 {
+    // By default the driver wakes the writer for every byte of room, so a
+    // long message costs one wake-up per byte. Half the buffer still leaves
+    // the other half queued while the writer comes back. A driver that
+    // refuses keeps the default: slower, not wrong.
+    stream->setAvailMin (std::max<std::size_t> (1, stream->getBufferSize() / 2));
 }
 
 RawMidiOutput::~RawMidiOutput()

@@ -28,6 +28,13 @@ public:
     // Throws away what the driver holds and has not sent yet.
     virtual void discardPending() = 0;
 
+    // The size of the driver's output buffer in bytes.
+    virtual std::size_t getBufferSize() = 0;
+
+    // Makes a write, and a wait, ready only once at least that many bytes of
+    // the buffer are free (1 until set); false when the driver refuses.
+    virtual bool setAvailMin (std::size_t bytes) = 0;
+
     static constexpr int waitLimitMilliseconds = 100;
 };
 }

@@ -26,6 +26,11 @@ void VirtualMidiOutputPort::refuseOpens (bool refuse)
     endpoint->refuseOpens (refuse);
 }
 
+void VirtualMidiOutputPort::setConnectionOpener (ConnectionOpener opener)
+{
+    endpoint->setConnectionOpener (std::move (opener));
+}
+
 bool VirtualMidiOutputPort::isOpen() const
 {
     return endpoint->isOpen();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MidiOutputConnection.h"
 #include "platform/MidiPortInfo.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class VirtualMidiOutputPort
 {
 public:
     using MessageHandler = std::function<void (const std::vector<std::uint8_t>& message)>;
+    using ConnectionOpener = std::function<std::unique_ptr<MidiOutputConnection>()>;
 
     explicit VirtualMidiOutputPort (const juce::String& name,
                                     std::uint16_t manufacturerId = 0,
@@ -32,6 +34,11 @@ public:
 
     // While set, opening this port fails.
     void refuseOpens (bool refuse);
+
+    // While set, opening this port opens what the opener gives instead of
+    // the handler's connection (a raw MIDI device behind the port, say);
+    // isOpen does not count such connections.
+    void setConnectionOpener (ConnectionOpener opener);
 
     bool isOpen() const;
     MidiPortInfo getInfo() const;

@@ -51,6 +51,9 @@ std::unique_ptr<MidiOutputConnection> VirtualOutputEndpoint::connect()
     if (opensRefused)
         return nullptr;
 
+    if (opener)
+        return opener();
+
     ++connectionCount;
     return std::make_unique<Connection> (shared_from_this());
 }
@@ -73,6 +76,12 @@ void VirtualOutputEndpoint::refuseOpens (bool refuse)
 {
     std::lock_guard<std::mutex> guard (lock);
     opensRefused = refuse;
+}
+
+void VirtualOutputEndpoint::setConnectionOpener (ConnectionOpener newOpener)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    opener = std::move (newOpener);
 }
 
 bool VirtualOutputEndpoint::isOpen() const

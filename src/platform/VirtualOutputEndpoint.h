@@ -16,6 +16,7 @@ class VirtualOutputEndpoint : public std::enable_shared_from_this<VirtualOutputE
 {
 public:
     using MessageHandler = std::function<void (const std::vector<std::uint8_t>& message)>;
+    using ConnectionOpener = std::function<std::unique_ptr<MidiOutputConnection>()>;
 
     explicit VirtualOutputEndpoint (MidiPortInfo info);
 
@@ -31,6 +32,7 @@ public:
     void deliver (const std::vector<std::uint8_t>& message);
 
     void refuseOpens (bool refuse);
+    void setConnectionOpener (ConnectionOpener opener);
     bool isOpen() const;
 
 private:
@@ -39,6 +41,7 @@ private:
     const MidiPortInfo info;
     mutable std::mutex lock;
     bool opensRefused = false;
+    ConnectionOpener opener;
     int connectionCount = 0;
 
     std::mutex handlerLock;

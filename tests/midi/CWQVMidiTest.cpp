@@ -128,6 +128,8 @@ const ParserCase parserCases[] = {
     { "AbortedInTheSecondBuffer", { { 0xF0, 0x01 }, { 0x02, 0xFE, 0xF0, 0x03, 0xF7 } },
       { "D 2", "S FE", "D 3", "X F0 03 F7" } },
     { "SecondStartAborts", { { 0xF0, 0x42, 0x30, 0xF0, 0x7E, 0xF7 } }, { "D 3", "X F0 7E F7" } },
+    { "SecondStartOpeningTheNextBufferAborts", { { 0xF0, 0x42, 0x30 }, { 0xF0, 0x7E, 0xF7 } },
+      { "D 3", "D 3", "X F0 7E F7" } },
     { "StrayDataBytes", { { 0x01, 0x02, 0xF0, 0x03, 0xF7, 0x04 } }, { "D 3", "X F0 03 F7" } },
     { "TruncatedShortMessage", { { 0xF0, 0x01, 0xF7, 0x90, 0x3C }, { 0xF0, 0x02, 0xF7 } },
       { "D 3", "X F0 01 F7", "D 3", "X F0 02 F7" } },
@@ -184,6 +186,85 @@ TEST_F (TransportTest, SysExLongerThanTheBuffersIsAssembledWhole)
     EXPECT_EQ (std::count (lines.begin(), lines.end(), "D 2048"), 48);
     EXPECT_EQ (input.getQueuedBufferCount(), CWQVMidi::inputBufferCount);
 }
+
+//==============================================================================
+// What one message may hold is bounded; a message that passes the bound is
+// dropped, and the next 0xF0 starts afresh.
+struct BoundCase
+{
+    const char* name;
+    Bytes stream;
+    std::vector<std::string> delivered;
+};
+
+Bytes concatenate (std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+
+    for (const auto& part : parts)
+        all.insert (all.end(), part.begin(), part.end());
+
+    return all;
+}
+
+const Bytes nextMessage { 0xF0, 0x7E, 0xF7 };
+const auto atTheBound = makeSysEx (CWQVMidi::maxIncomingSysExLength);
+// Twice the bound of data bytes and more, up to the end of a buffer.
+const Bytes neverEnding = concatenate ({ { 0xF0 }, Bytes (2 * CWQVMidi::maxIncomingSysExLength + 2047, 0x11) });
+
+const BoundCase boundCases[] = {
+    { "AtTheBound", concatenate ({ atTheBound, nextMessage }),
+      { "X[" + std::to_string (CWQVMidi::maxIncomingSysExLength) + "] F0 .. F7", "X F0 7E F7" } },
+    { "OneByteOver", concatenate ({ makeSysEx (CWQVMidi::maxIncomingSysExLength + 1), nextMessage }), { "X F0 7E F7" } },
+    { "NeverEndingThenStartedInTheNextBuffer", concatenate ({ neverEnding, nextMessage }), { "X F0 7E F7" } },
+    { "NeverEndingThenStartedInsideABuffer", concatenate ({ neverEnding, { 0x11 }, nextMessage }), { "X F0 7E F7" } },
+};
+
+class BoundTest : public TransportTest,
+                  public ::testing::WithParamInterface<BoundCase>
+{
+};
+
+TEST_P (BoundTest, DeliversOnlyMessagesWithinTheBound)
+{
+    ASSERT_TRUE (openPorts());
+    const auto& stream = GetParam().stream;
+
+    // Buffer by buffer, as a driver returns them while the receive thread
+    // queues them again.
+    for (size_t offset = 0; offset < stream.size();)
+    {
+        const auto end = std::min (stream.size(), offset + 2048);
+
+        for (int tries = 0; ! input.sendBuffer (slice (stream, offset, end)); ++tries)
+        {
+            ASSERT_LT (tries, 20000) << "no input buffer came back";
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        offset = end;
+    }
+
+    std::vector<std::string> delivered;
+    size_t gathered = 0;
+
+    for (const auto& line : settle())
+    {
+        if (line[0] == 'X')
+            delivered.push_back (line);
+        else if (line[0] == 'D')
+            gathered += std::stoul (line.substr (2));
+    }
+
+    EXPECT_THAT (delivered, ElementsAreArray (GetParam().delivered));
+
+    // Each piece gathered into a message is reported as it arrives: no more
+    // than the bound (to the end of its buffer) is gathered before the drop.
+    EXPECT_LE (gathered, CWQVMidi::maxIncomingSysExLength + 2048 + nextMessage.size());
+}
+
+INSTANTIATE_TEST_SUITE_P (Transport, BoundTest, ::testing::ValuesIn (boundCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (TransportTest, ListenersAreCalledInOrderAndAsOftenAsAdded)
 {

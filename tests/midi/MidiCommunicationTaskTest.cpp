@@ -8,14 +8,18 @@
 #include "midi/DeviceReplies.h"
 #include "midi/ReplyWaitClocks.h"
 #include "midi/TransportTestSupport.h"
+#include "platform/RawMidiOutput.h"
 #include "platform/VirtualMidiInputPort.h"
 #include "platform/VirtualMidiOutputPort.h"
+#include "support/DeviceUnitBinary.h"
+#include "support/FakeRawMidiDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <limits>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -27,11 +31,19 @@ using namespace zarnet_midi;
 using namespace pelto_test::replies;
 using pelto_test::toMessage;
 
-// Tasks on a transport without ports: replies are handed to the task as the
-// receive thread would, and time runs on a manual clock.
+// Tasks on a transport whose output drops the requests: replies are handed
+// to the task as the receive thread would, and time runs on a manual clock.
 class MidiCommunicationTaskTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        transport.Create("MidiCommunicationTaskTest");
+        ASSERT_TRUE(transport.MidiOutOpenByName(outputName));
+    }
+
+    void TearDown() override { transport.Destroy(); }
+
     static void deliver(MidiCommunicationTask& task, const std::vector<Bytes>& replies)
     {
         for (const auto& reply : replies)
@@ -45,6 +57,8 @@ protected:
     }
 
     pelto_test::DeviceFamilyOverride family;
+    const juce::String outputName { "Task Test Out" };
+    platform::VirtualMidiOutputPort output { outputName };
     CWQVMidi transport;
     pelto_test::ManualReplyWaitClock clock { 1000 };
 };
@@ -396,5 +410,150 @@ TEST_F(ReplyWaitAfterSendTest, ADoneNoticeBetweenTheSendingCheckAndTheWaitStillE
 
     EXPECT_EQ(task.waitForReply({ MessageKind::Ack }, 60000).getKind(), MessageKind::NoInformation);
     EXPECT_LE(clock.now.load(), 61000u);
+}
+
+//==============================================================================
+// A wait that nothing ends within a moment of real time lets its whole span
+// pass at once, and counts it as skipped. While the request is still going
+// out the moment is long: the driver's real work is not a silent device.
+class SkippingReplyWaitClock : public ReplyWaitClock
+{
+public:
+    uint32_t getMillisecondCounter() override { return now.load(); }
+
+    void waitForMessage(midi::MidiMessageQueue& queue, uint32_t milliseconds) override
+    {
+        const uint32_t moment = queue.isSending() ? 5000 : std::min(milliseconds, 20u);
+        if (queue.waitForMessage(moment))
+            return;
+
+        now += milliseconds;
+        skipped += milliseconds;
+    }
+
+    std::atomic<uint32_t> now { 0 };
+    std::atomic<uint32_t> skipped { 0 };
+};
+
+// Tasks on a transport whose output is a raw MIDI device at the 5-pin MIDI
+// rate, which can go away as an unplugged one does.
+class FailingOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        output.setConnectionOpener([this]() -> std::unique_ptr<platform::MidiOutputConnection> {
+            auto stream = device.open();
+            if (stream == nullptr)
+                return nullptr;
+            return std::make_unique<platform::RawMidiOutput>(std::move(stream));
+        });
+
+        transport.Create("FailingOutput");
+        ASSERT_TRUE(transport.MidiOutOpenByName(outputName));
+    }
+
+    void TearDown() override { transport.Destroy(); }
+
+    static constexpr std::size_t bufferSize = 4096;
+    pelto_test::DeviceFamilyOverride family;
+    pelto_test::FakeRawMidiDevice device { { 3125.0, bufferSize } };
+    const juce::String outputName { "Failing Output" };
+    platform::VirtualMidiOutputPort output { outputName };
+    CWQVMidi transport;
+    SkippingReplyWaitClock clock;
+};
+
+using Request = std::function<MidiCommunicationResult(CWQVMidi&, ReplyWaitClock&)>;
+
+// A unit that makes a dump of 32 KiB: over ten seconds at the 5-pin rate.
+MidiCommunicationResult dumpAUnit(CWQVMidi& transport, ReplyWaitClock& clock)
+{
+    const auto binary = pelto_test::makeUnitBinary(pelto_test::DeviceBank::oscillator, "Long", 32 * 1024 - 1156);
+    const zarnet_data::UserOscData record(juce::MemoryBlock(binary.data(), binary.size()));
+    UserOscDataTransmitter transmitter(transport, 0, clock);
+    return transmitter.dumpSlot(3, record);
+}
+
+enum class Unplug
+{
+    beforeTheRequest,
+    whileWriting,
+    whileWaitingForRoom
+};
+
+struct FailedSendCase
+{
+    const char* name;
+    Unplug unplug;
+    Request request;
+};
+
+void PrintTo(const FailedSendCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class FailedSendTest : public FailingOutputTest,
+                       public ::testing::WithParamInterface<FailedSendCase>
+{
+};
+
+TEST_P(FailedSendTest, EndsTheWaitAtOnceWithTheWriteFailure)
+{
+    const auto& testCase = GetParam();
+
+    if (testCase.unplug == Unplug::beforeTheRequest)
+        device.unplug();
+    else if (testCase.unplug == Unplug::whileWriting)
+        device.unplugAfter(bufferSize + 100);
+
+    auto result = std::async(std::launch::async, [&] { return testCase.request(transport, clock); });
+
+    if (testCase.unplug == Unplug::whileWaitingForRoom)
+    {
+        for (int i = 0; i < 4000 && device.getTakenCount() < bufferSize; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+        ASSERT_GE(device.getTakenCount(), bufferSize);
+        device.unplug();
+    }
+
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(result.get(), MidiCommunicationErrorReceiveWriteError);
+    EXPECT_EQ(clock.skipped.load(), 0u) << "a wait ran out";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unplugged, FailedSendTest,
+    ::testing::Values(
+        FailedSendCase { "dump_while_writing", Unplug::whileWriting, dumpAUnit },
+        FailedSendCase { "dump_while_waiting_for_room", Unplug::whileWaitingForRoom, dumpAUnit },
+        FailedSendCase { "dump_before_any_byte", Unplug::beforeTheRequest, dumpAUnit },
+        FailedSendCase { "clear", Unplug::beforeTheRequest,
+                         [](CWQVMidi& transport, ReplyWaitClock& clock) {
+                             return UserRevFXDataTransmitter(transport, 0, clock).clearSlot(2);
+                         } },
+        FailedSendCase { "swap", Unplug::beforeTheRequest,
+                         [](CWQVMidi& transport, ReplyWaitClock& clock) {
+                             return UserModFXDataTransmitter(transport, 0, clock).swapSlots(2, 5);
+                         } },
+        FailedSendCase { "header_request", Unplug::beforeTheRequest,
+                         [](CWQVMidi& transport, ReplyWaitClock& clock) {
+                             return UserDelFXDataReceiver(transport, 0, clock).requestSlotHeader(1);
+                         } },
+        FailedSendCase { "device_inquiry", Unplug::beforeTheRequest,
+                         [](CWQVMidi& transport, ReplyWaitClock& clock) { return DeviceInquiry(transport, clock).execute(); } }),
+    [](const ::testing::TestParamInfo<FailedSendCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FailingOutputTest, ARequestOnAnOutputThatHasFailedEndsAtOnce)
+{
+    device.unplug();
+    ASSERT_EQ(dumpAUnit(transport, clock), MidiCommunicationErrorReceiveWriteError);
+
+    // The driver now refuses every message before it is queued.
+    UserOscDataTransmitter transmitter(transport, 0, clock);
+    EXPECT_EQ(transmitter.clearSlot(0), MidiCommunicationErrorReceiveWriteError);
+    EXPECT_EQ(clock.skipped.load(), 0u) << "a wait ran out";
 }
 }

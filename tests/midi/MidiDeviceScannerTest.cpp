@@ -2,7 +2,9 @@
 
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "platform/RawMidiOutput.h"
 #include "midi/DeviceAmongOtherPortsTest.h"
+#include "support/FakeRawMidiDevice.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,26 @@ class CountingScannerListener : public midi::MidiDeviceScannerListener
 public:
     void deviceScanFinished() override { ++finished; }
     int finished = 0;
+};
+
+// An output port whose raw MIDI device goes away as soon as it is opened:
+// every send on it fails.
+class GoneOutputPort
+{
+public:
+    explicit GoneOutputPort (const juce::String& name) : port (name)
+    {
+        port.setConnectionOpener ([this]() -> std::unique_ptr<platform::MidiOutputConnection>
+        {
+            auto stream = device.open();
+            device.unplug();
+            return stream == nullptr ? nullptr : std::make_unique<platform::RawMidiOutput> (std::move (stream));
+        });
+    }
+
+private:
+    FakeRawMidiDevice device { { 3125.0, 4096 } };
+    platform::VirtualMidiOutputPort port;
 };
 
 class ScannerTest : public DeviceAmongOtherPortsTest
@@ -197,5 +219,31 @@ TEST (Scanner, WithoutAnyPortEndsAtOnceAndForgetsTheLastDevice)
     EXPECT_FALSE (scanner.isDeviceFound());
     EXPECT_EQ (scanner.getFoundInputIndex(), -1);
     EXPECT_EQ (clock.replyWaits().size(), 1u);
+}
+
+TEST_F (ScannerTest, AnOutputThatFailsLeavesTheOthersToFindTheDevice)
+{
+    GoneOutputPort gone ("Gone");
+    scan();
+
+    EXPECT_TRUE (scanner.isDeviceFound());
+    EXPECT_EQ (scanner.getFoundOutputIndex(), devicePorts.outputIndex());
+    EXPECT_EQ (clock.replyWaits(), std::vector<int> { 2500 });
+}
+
+TEST (Scanner, WhenNoSearchRequestCouldBeSentItWaitsForNoReply)
+{
+    ScanClock clock;
+    CountingScannerListener listener;
+    midi::MidiDeviceScanner scanner { clock.replyWait() };
+    scanner.addListener (&listener);
+    platform::VirtualMidiInputPort input ("In");
+    GoneOutputPort gone ("Gone");
+
+    scanner.start (343, -1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.finished == 1; }));
+
+    EXPECT_FALSE (scanner.isDeviceFound());
+    EXPECT_TRUE (clock.replyWaits().empty());
 }
 }

@@ -16,7 +16,9 @@ namespace pelto_test
 {
 // Time stands still until a wait finds the queue empty; then the wait's
 // whole span passes at once. A reply set with whenWaiting arrives at the
-// next wait instead, that is after the request has gone out.
+// next wait instead, that is after the request has gone out. While the
+// transport is still sending the request, a wait is real and costs no time
+// on this clock.
 class ManualReplyWaitClock : public zarnet_midi::ReplyWaitClock
 {
 public:
@@ -29,7 +31,9 @@ public:
         if (whenWaiting)
             std::exchange(whenWaiting, {})();
 
-        if (queue.isEmpty())
+        if (queue.isSending())
+            queue.waitForMessage(milliseconds);
+        else if (queue.isEmpty())
             now += milliseconds;
     }
 

@@ -49,8 +49,8 @@ bool waitUntil (const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-// The driver's done notices, taken on the test's own thread so that the
-// test sees how far the device had got when each one came.
+// The driver's done and failure notices, taken on the test's own thread so
+// that the test sees how far the device had got when each one came.
 class DoneNotices
 {
 public:
@@ -70,7 +70,7 @@ public:
             MSG message;
 
             while (! notice && PeekMessageW (&message, PM_REMOVE))
-                if (message.message == MM_MOM_DONE)
+                if (message.message == MM_MOM_DONE || message.message == MM_MOM_FAILED)
                     notice = message;
 
             return notice.has_value();
@@ -150,6 +150,7 @@ TEST_F (RawMidiDriverTest, SendsShortAndLongMessagesWholeInOrderAndEachIsDoneOnl
     {
         const auto notice = notices.next (20s);
         ASSERT_TRUE (notice.has_value());
+        EXPECT_EQ (notice->message, MM_MOM_DONE);
         EXPECT_EQ (notice->wParam, handle);
         EXPECT_EQ (notice->lParam, reinterpret_cast<std::intptr_t> (&message->header));
         EXPECT_GE (device->getTakenCount(), end) << "done before its last byte was taken";
@@ -193,6 +194,24 @@ TEST_F (RawMidiDriverTest, ClosingRightAfterAShortMessageKeepsIt)
     EXPECT_FALSE (device->wasDiscarded());
 }
 
+TEST (RawMidiOutputWakeUps, TheWriterComesBackAFewTimesPerBufferNotOncePerByte)
+{
+    constexpr std::size_t bufferSize = 4096;
+    FakeRawMidiDevice device ({ 400000.0, bufferSize });
+    const auto unit = makeSysEx (64 * 1024, 1);
+
+    {
+        RawMidiOutput output (device.open());
+        ASSERT_TRUE (output.sendSysEx (unit.data(), (int) unit.size()));
+    }
+
+    EXPECT_EQ (device.getTaken(), unit);
+
+    // Each return to a full buffer is turned away once; a writer woken for
+    // every byte of room would be turned away about once per byte.
+    EXPECT_LE (device.getWouldBlockCount(), (int) (4 * unit.size() / bufferSize));
+}
+
 //==============================================================================
 enum class Unplug
 {
@@ -210,7 +229,7 @@ class RawMidiUnplugTest : public RawMidiDriverTest,
 {
 };
 
-TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
+TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndAFailureNoticeForEachMessage)
 {
     constexpr std::size_t bufferSize = 4096;
     open ({ 3125.0, bufferSize });
@@ -242,6 +261,17 @@ TEST_P (RawMidiUnplugTest, EndsTheSendWithAnErrorAndNoDoneNotice)
     LongMessage next (makeSysEx (48, 2));
     ASSERT_EQ (driver->prepareHeader (&next.header), MMSYSERR_NOERROR);
     EXPECT_EQ (driver->longMessage (&next.header), MMSYSERR_NODRIVER);
+
+    // Whoever waits for the unit or for what was queued behind it learns at
+    // once that it will not go out.
+    for (auto* message : { &unit, &behind })
+    {
+        const auto notice = notices.next (5s);
+        ASSERT_TRUE (notice.has_value());
+        EXPECT_EQ (notice->message, MM_MOM_FAILED);
+        EXPECT_EQ (notice->wParam, handle);
+        EXPECT_EQ (notice->lParam, reinterpret_cast<std::intptr_t> (&message->header));
+    }
 
     EXPECT_FALSE (notices.next (50ms).has_value());
 
@@ -316,6 +346,15 @@ TEST (MidiOutDriverFailure, SendsNothingThatWasQueuedBehindAMessageThatFailed)
 
     EXPECT_EQ (driver.shortMessage (0x403C90), MMSYSERR_NODRIVER);
     EXPECT_EQ (output.getAttempts(), std::vector<Bytes> { first.bytes });
+
+    for (auto* message : { &first, &second })
+    {
+        const auto notice = notices.next (5s);
+        ASSERT_TRUE (notice.has_value());
+        EXPECT_EQ (notice->message, MM_MOM_FAILED);
+        EXPECT_EQ (notice->lParam, reinterpret_cast<std::intptr_t> (&message->header));
+    }
+
     EXPECT_FALSE (notices.next (50ms).has_value());
     EXPECT_EQ (second.header.dwFlags & (MHDR_DONE | MHDR_INQUEUE), 0u);
     driver.close();

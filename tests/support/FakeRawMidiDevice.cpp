@@ -18,6 +18,8 @@ public:
     long write (const std::uint8_t* bytes, std::size_t size) override { return device.write (bytes, size); }
     int waitUntilWritable (const platform::CancelEvent& cancel) override { return device.waitUntilWritable (cancel); }
     void discardPending() override { device.discardPending(); }
+    std::size_t getBufferSize() override { return device.settings.bufferSize; }
+    bool setAvailMin (std::size_t bytes) override { return device.setAvailMin (bytes); }
 
 private:
     FakeRawMidiDevice& device;
@@ -38,6 +40,7 @@ std::unique_ptr<platform::RawMidiStream> FakeRawMidiDevice::open()
 
     isOpen = true;
     fill = 0.0;
+    availMin = 1;
     lastDrain = Clock::now();
     return std::make_unique<Stream> (*this);
 }
@@ -77,6 +80,12 @@ int FakeRawMidiDevice::getWouldBlockCount() const
     return wouldBlockCount;
 }
 
+std::size_t FakeRawMidiDevice::getAvailMin() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return availMin;
+}
+
 bool FakeRawMidiDevice::wasDiscarded() const
 {
     std::lock_guard<std::mutex> guard (lock);
@@ -96,7 +105,7 @@ long FakeRawMidiDevice::write (const std::uint8_t* bytes, std::size_t size)
     drain();
     const auto room = (std::size_t) std::floor (getRoom());
 
-    if (room == 0)
+    if (room < availMin)
     {
         ++wouldBlockCount;
         return -EAGAIN;
@@ -119,7 +128,7 @@ int FakeRawMidiDevice::waitUntilWritable (const platform::CancelEvent& cancel)
             return -ENODEV;
 
         drain();
-        seconds = std::max (0.0, 1.0 - getRoom()) / settings.bytesPerSecond;
+        seconds = std::max (0.0, (double) availMin - getRoom()) / settings.bytesPerSecond;
     }
 
     seconds = std::min (seconds, platform::RawMidiStream::waitLimitMilliseconds / 1000.0);
@@ -136,6 +145,18 @@ void FakeRawMidiDevice::discardPending()
     std::lock_guard<std::mutex> guard (lock);
     fill = 0.0;
     discarded = true;
+}
+
+bool FakeRawMidiDevice::setAvailMin (std::size_t bytes)
+{
+    std::lock_guard<std::mutex> guard (lock);
+
+    // As the kernel: at least one byte, at most the buffer.
+    if (bytes < 1 || bytes > settings.bufferSize)
+        return false;
+
+    availMin = bytes;
+    return true;
 }
 
 void FakeRawMidiDevice::close()

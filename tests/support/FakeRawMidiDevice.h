@@ -14,8 +14,9 @@ namespace pelto_test
 {
 // A raw MIDI device as its driver looks to a program: the driver's output
 // buffer takes what fits and empties at the device's rate, in real time;
-// writes that find it full answer would-block, and a wait returns once there
-// is room. The device can be busy (the open fails) and can go away (every
+// writes that find less room than the stream's avail_min (1 byte until the
+// program sets it) answer would-block, and a wait returns once there is that
+// much room. The device can be busy (the open fails) and can go away (every
 // call then answers no-device, and a waiting writer wakes at once). Closing
 // a stream waits until the buffer has emptied, as the kernel's close does,
 // unless its content was discarded.
@@ -46,6 +47,7 @@ public:
     std::vector<std::uint8_t> getTaken() const;
     std::size_t getTakenCount() const;
     int getWouldBlockCount() const;
+    std::size_t getAvailMin() const;
     bool wasDiscarded() const;
 
 private:
@@ -55,6 +57,7 @@ private:
     long write (const std::uint8_t* bytes, std::size_t size);
     int waitUntilWritable (const platform::CancelEvent& cancel);
     void discardPending();
+    bool setAvailMin (std::size_t bytes);
     void close();
 
     // Empties the buffer by the time gone since the last call; under lock.
@@ -67,6 +70,7 @@ private:
     std::vector<std::uint8_t> taken;
     std::size_t unplugLimit = std::numeric_limits<std::size_t>::max();
     double fill = 0.0;
+    std::size_t availMin = 1;
     Clock::time_point lastDrain = Clock::now();
     bool busy = false;
     bool isOpen = false;
