@@ -48,15 +48,16 @@ juce::String WriteUserDataProcess::getTitle() const
 
 int32_t WriteUserDataProcess::noteChange(int32_t result)
 {
-    if (result != MidiCommunicationErrorReceiveNakOnReceive && result != MidiCommunicationErrorReceiveUserCommErr)
+    if (result == MidiCommunicationNoError || mayHaveBeenCarriedOut(result))
         changedDevice.store(true);
 
     return result;
 }
 
 template <class Record>
-WriteUserDataProcess::SwapOutcome WriteUserDataProcess::findOutSwap(CWQVMidi& transport, int32_t channel, zarnet_data::UncertainSwap swap,
-                                              const std::vector<int32_t>& slotsToRead)
+WriteUserDataProcess::SwapOutcome WriteUserDataProcess::findOutSwap(CWQVMidi& transport, int32_t channel,
+                                                                    zarnet_data::UncertainSwap swap,
+                                                                    const std::vector<int32_t>& slotsToRead)
 {
     UserDataReceiver<Record> receiver(transport, channel, clock);
     std::map<int32_t, UserSlotHeader> onDevice;
