@@ -714,6 +714,49 @@ std::vector<LostSwapCase> lostSwapCases()
 INSTANTIATE_TEST_SUITE_P(Rotations, LostSwapTest, ::testing::ValuesIn(lostSwapCases()),
                          [](const ::testing::TestParamInfo<LostSwapCase>& info) { return nameOf(info.param); });
 
+class ClearedAndDraggedTest : public SimulatedDeviceJobTest,
+                             public ::testing::WithParamInterface<ReadBack>
+{
+};
+
+// The device holds A, B, C in slots 0 to 2; the user clears A and drags C to
+// the top. The swap of slots 2 and 0 is carried out but its answer is lost,
+// and no record names slot 0 any more: only C's header tells which way the
+// swap went. C came from the device, so no copy of it exists anywhere.
+TEST_P(ClearedAndDraggedTest, TheNextSendKeepsTheUnitThatOnlyTheDeviceHolds)
+{
+    const auto a = makeUnitBinary(DeviceBank::oscillator, "A");
+    const auto b = makeUnitBinary(DeviceBank::oscillator, "B");
+    const auto c = makeUnitBinary(DeviceBank::oscillator, "C");
+    device.setSlot(DeviceBank::oscillator, 0, SimulatedDevice::slotWithHeader(headerOf(a)));
+    device.setSlot(DeviceBank::oscillator, 1, SimulatedDevice::slotWithHeader(headerOf(b)));
+    device.setSlot(DeviceBank::oscillator, 2, SimulatedDevice::slotWithHeader(headerOf(c)));
+
+    UserData data;
+    data.getOscData(0) = zarnet_data::UserOscData(2, headerOf(c).data());
+    data.getOscData(1) = zarnet_data::UserOscData(1, headerOf(b).data());
+
+    device.failNext(Request::swap, Fault::silence);
+    if (GetParam() == ReadBack::lost)
+        device.failNext(Request::headerRequest, Fault::silence);
+    WriteUserDataProcess first(data, clock);
+    ASSERT_EQ(runJob(first), MidiCommunicationErrorTimeout);
+
+    WriteUserDataProcess second(data, clock);
+    EXPECT_EQ(runJob(second), MidiCommunicationNoError);
+
+    const auto slots = device.slots(DeviceBank::oscillator);
+    EXPECT_EQ(headerOf(slots[0]), headerOf(c));
+    EXPECT_EQ(headerOf(slots[1]), headerOf(b));
+    EXPECT_TRUE(slots[2].isEmpty());
+    expectBankMatches<zarnet_data::UserOscData>(device, DeviceBank::oscillator, data);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadBacks, ClearedAndDraggedTest, ::testing::Values(ReadBack::answered, ReadBack::lost),
+                         [](const ::testing::TestParamInfo<ReadBack>& info) {
+                             return std::string(info.param == ReadBack::answered ? "read_back" : "read_back_lost");
+                         });
+
 struct UnsettledCase
 {
     const char* name;
