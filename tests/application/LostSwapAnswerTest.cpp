@@ -27,7 +27,6 @@ using pelto_test::Fault;
 using pelto_test::Request;
 using pelto_test::SimulatedDevice;
 using pelto_test::headerOf;
-using Bytes = std::vector<uint8_t>;
 
 zarnet_data::UserData& liveSet() { return zarnet_data::DataCenter::getInstance()->getUserData(); }
 juce::UndoManager& undoManager() { return *application::ApplicationUndoManager::getInstance(); }
