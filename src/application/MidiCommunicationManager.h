@@ -27,7 +27,9 @@ public:
 
     // Writes the set to the device, updating its device slot indices and
     // states; 0 on success, 1 otherwise. deviceChanged tells whether the
-    // job may have changed the device, whatever its result.
+    // device may now hold other than what the records held before the job
+    // (changed by it, or found changed by an earlier one), whatever its
+    // result.
     int writeUserData (zarnet_data::UserData& userData, bool& deviceChanged);
 
     // Reads the device's slot headers into the set; 0 on success, 1

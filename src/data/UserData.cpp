@@ -34,6 +34,7 @@ template <class Record>
 void UserData::Bank<Record>::assignSlots(const Bank& other)
 {
     slots = other.slots;
+    uncertainSwap = other.uncertainSwap;
 }
 
 template <>
@@ -69,10 +70,24 @@ int32_t UserData::findFreeSlot() const
     return bank<Record>().findFree();
 }
 
-#define PELTO_INSTANTIATE_USER_DATA(Record)                                     \
-    template Record& UserData::getData<Record>(int32_t);                        \
-    template const Record& UserData::getData<Record>(int32_t) const;            \
-    template int32_t UserData::findFreeSlot<Record>() const;
+template <class Record>
+std::optional<UncertainSwap> UserData::getUncertainSwap() const
+{
+    return bank<Record>().uncertainSwap;
+}
+
+template <class Record>
+void UserData::setUncertainSwap(std::optional<UncertainSwap> swap)
+{
+    bank<Record>().uncertainSwap = swap;
+}
+
+#define PELTO_INSTANTIATE_USER_DATA(Record)                                             \
+    template Record& UserData::getData<Record>(int32_t);                                \
+    template const Record& UserData::getData<Record>(int32_t) const;                    \
+    template int32_t UserData::findFreeSlot<Record>() const;                            \
+    template std::optional<UncertainSwap> UserData::getUncertainSwap<Record>() const;   \
+    template void UserData::setUncertainSwap<Record>(std::optional<UncertainSwap>);
 
 PELTO_INSTANTIATE_USER_DATA(UserOscData)
 PELTO_INSTANTIATE_USER_DATA(UserModFXData)

@@ -8,9 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace zarnet_data
 {
+// Two device slots of a bank that a swap may or may not have exchanged: the
+// device's answer to it was lost, and so was the reading back of the two
+// slots. Until it is settled, the device slot indices of the bank's records
+// may be wrong by that exchange.
+struct UncertainSwap
+{
+    int32_t first;
+    int32_t second;
+};
+
 // The device's four user-unit banks. Each bank has one spare record that a
 // bank accessor hands out for an index outside the bank; it is never shown
 // and never sent.
@@ -20,7 +31,8 @@ public:
     UserData() = default;
     // Copies every record, the spares included.
     UserData(const UserData&) = default;
-    // Copies only the real slots; the destination keeps its spares.
+    // Copies only the real slots and the uncertain swaps; the destination
+    // keeps its spares.
     UserData& operator= (const UserData& other);
     ~UserData() override = default;
 
@@ -47,12 +59,18 @@ public:
     template <class Record> const Record& getData(int32_t index) const;
     template <class Record> int32_t findFreeSlot() const;
 
+    // The bank's uncertain swap; none in a fresh set and in one received
+    // from the device. It goes with the records whenever the set is copied.
+    template <class Record> std::optional<UncertainSwap> getUncertainSwap() const;
+    template <class Record> void setUncertainSwap(std::optional<UncertainSwap> swap);
+
 private:
     template <class Record>
     struct Bank
     {
         std::array<Record, Record::numSlots> slots;
         Record spare;
+        std::optional<UncertainSwap> uncertainSwap;
 
         Record& at(int32_t index);
         const Record& at(int32_t index) const;

@@ -37,6 +37,11 @@ protected:
     template <class BankJob>
     int32_t runOnEveryBank(const juce::String& statusText, BankJob&& bankJob);
 
+    // The same, with a first pass over every bank that must succeed before
+    // bankJob's first call.
+    template <class FirstPass, class BankJob>
+    int32_t runOnEveryBank(const juce::String& statusText, FirstPass&& firstPass, BankJob&& bankJob);
+
     void countStep();
 
     zarnet_data::UserData& userData;
@@ -51,6 +56,12 @@ private:
 template <class BankJob>
 int32_t UserDataBankProcess::runOnEveryBank(const juce::String& statusText, BankJob&& bankJob)
 {
+    return runOnEveryBank(statusText, [](auto, CWQVMidi&, int32_t) { return MidiCommunicationNoError; }, bankJob);
+}
+
+template <class FirstPass, class BankJob>
+int32_t UserDataBankProcess::runOnEveryBank(const juce::String& statusText, FirstPass&& firstPass, BankJob&& bankJob)
+{
     steps = 0;
     begin(statusText);
 
@@ -60,13 +71,20 @@ int32_t UserDataBankProcess::runOnEveryBank(const juce::String& statusText, Bank
         return fail(found);
 
     const int32_t channel = inquiry.getChannel();
-    int32_t result = bankJob(Bank<zarnet_data::UserOscData>(), transport, channel);
+    const auto everyBank = [&transport, channel](auto&& job) {
+        int32_t result = job(Bank<zarnet_data::UserOscData>(), transport, channel);
+        if (result == MidiCommunicationNoError)
+            result = job(Bank<zarnet_data::UserModFXData>(), transport, channel);
+        if (result == MidiCommunicationNoError)
+            result = job(Bank<zarnet_data::UserDelFXData>(), transport, channel);
+        if (result == MidiCommunicationNoError)
+            result = job(Bank<zarnet_data::UserRevFXData>(), transport, channel);
+        return result;
+    };
+
+    int32_t result = everyBank(firstPass);
     if (result == MidiCommunicationNoError)
-        result = bankJob(Bank<zarnet_data::UserModFXData>(), transport, channel);
-    if (result == MidiCommunicationNoError)
-        result = bankJob(Bank<zarnet_data::UserDelFXData>(), transport, channel);
-    if (result == MidiCommunicationNoError)
-        result = bankJob(Bank<zarnet_data::UserRevFXData>(), transport, channel);
+        result = everyBank(bankJob);
     if (result != MidiCommunicationNoError)
         return result;
 

@@ -1,10 +1,13 @@
 #include "midi/WriteUserDataProcess.h"
 
+#include "midi/UserDataReceiver.h"
 #include "midi/UserDataTransmitter.h"
 #include "resources/CWQVResource.h"
 
+#include <cstring>
 #include <deque>
 #include <map>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -18,6 +21,19 @@ struct SlotMove
     int32_t deviceSlot;
     int32_t position;
 };
+
+// A time-out or a broken reply may follow a request the device carried out;
+// only a refusal says that it did not.
+bool mayHaveBeenCarriedOut(int32_t result)
+{
+    return result != MidiCommunicationNoError && result != MidiCommunicationErrorReceiveNakOnReceive
+           && result != MidiCommunicationErrorReceiveUserCommErr;
+}
+
+bool sameHeader(const UserSlotHeader& first, const UserSlotHeader& second)
+{
+    return std::memcmp(&first, &second, sizeof(UserSlotHeader)) == 0;
+}
 }
 
 WriteUserDataProcess::WriteUserDataProcess(zarnet_data::UserData& data, ReplyWaitClock& waitClock)
@@ -32,12 +48,93 @@ juce::String WriteUserDataProcess::getTitle() const
 
 int32_t WriteUserDataProcess::noteChange(int32_t result)
 {
-    // A time-out or a broken reply may follow a request the device carried
-    // out; only a refusal says that it did not.
-    if (result != MidiCommunicationErrorReceiveNakOnReceive && result != MidiCommunicationErrorReceiveUserCommErr)
+    if (result == MidiCommunicationNoError || mayHaveBeenCarriedOut(result))
         changedDevice.store(true);
 
     return result;
+}
+
+template <class Record>
+WriteUserDataProcess::SwapOutcome WriteUserDataProcess::findOutSwap(CWQVMidi& transport, int32_t channel,
+                                                                    zarnet_data::UncertainSwap swap,
+                                                                    const std::vector<int32_t>& slotsToRead)
+{
+    UserDataReceiver<Record> receiver(transport, channel, clock);
+    std::map<int32_t, UserSlotHeader> onDevice;
+
+    for (const auto slot : slotsToRead)
+    {
+        if (receiver.requestSlotHeader(slot) != MidiCommunicationNoError)
+            return SwapOutcome::unknown;
+        onDevice[slot] = receiver.getSlotData().getSlotHeader();
+    }
+
+    const auto recordsMatch = [&](bool exchanged) {
+        for (int32_t position = 0; position < Record::numSlots; ++position)
+        {
+            const auto& record = userData.getData<Record>(position);
+            if (record.getState() != zarnet_data::kUserSlotStateOnDevice)
+                continue;
+
+            auto slot = record.getDeviceSlotIndex();
+            if (exchanged && slot == swap.first)
+                slot = swap.second;
+            else if (exchanged && slot == swap.second)
+                slot = swap.first;
+
+            const auto read = onDevice.find(slot);
+            if (read != onDevice.end() && ! sameHeader(read->second, record.getSlotHeader()))
+                return false;
+        }
+        return true;
+    };
+
+    if (recordsMatch(false))
+        return SwapOutcome::notCarriedOut;
+    if (recordsMatch(true))
+        return SwapOutcome::carriedOut;
+    return SwapOutcome::unknown;
+}
+
+template <class Record>
+void WriteUserDataProcess::settleLostSwap(CWQVMidi& transport, int32_t channel, zarnet_data::UncertainSwap swap)
+{
+    switch (findOutSwap<Record>(transport, channel, swap, { swap.first, swap.second }))
+    {
+        case SwapOutcome::carriedOut:    followSwap<Record>(swap.first, swap.second); break;
+        case SwapOutcome::notCarriedOut: break;
+        case SwapOutcome::unknown:       userData.setUncertainSwap<Record>(swap); break;
+    }
+}
+
+template <class Record>
+int32_t WriteUserDataProcess::settleUncertainSwap(CWQVMidi& transport, int32_t channel)
+{
+    const auto swap = userData.getUncertainSwap<Record>();
+    if (! swap)
+        return MidiCommunicationNoError;
+
+    std::vector<int32_t> everySlot(static_cast<size_t>(Record::numSlots));
+    std::iota(everySlot.begin(), everySlot.end(), 0);
+
+    switch (findOutSwap<Record>(transport, channel, *swap, everySlot))
+    {
+        case SwapOutcome::carriedOut:
+            // The records learn what an earlier send did to the device.
+            followSwap<Record>(swap->first, swap->second);
+            changedDevice.store(true);
+            break;
+        case SwapOutcome::notCarriedOut:
+            break;
+        case SwapOutcome::unknown:
+            // Nothing has been written: only a receive can tell the device's order now.
+            setStatusMessage(getMidiCommunicationMessage(MidiCommunicationErrorReceiveWriteError));
+            setDetailMessage(getLocalizedText("WriteUserDataDeviceOrderUnknown"));
+            return MidiCommunicationErrorReceiveWriteError;
+    }
+
+    userData.setUncertainSwap<Record>(std::nullopt);
+    return MidiCommunicationNoError;
 }
 
 template <class Record>
@@ -64,6 +161,9 @@ void WriteUserDataProcess::followSwap(int32_t first, int32_t second)
 int32_t WriteUserDataProcess::run()
 {
     return runOnEveryBank(getLocalizedText("CommunicationProcessWriteUserData"),
+                          [this](auto bank, CWQVMidi& transport, int32_t channel) {
+                              return settleUncertainSwap<typename decltype(bank)::RecordType>(transport, channel);
+                          },
                           [this](auto bank, CWQVMidi& transport, int32_t channel) {
                               return writeBank<typename decltype(bank)::RecordType>(transport, channel);
                           });
@@ -113,8 +213,14 @@ int32_t WriteUserDataProcess::writeBank(CWQVMidi& transport, int32_t channel)
     {
         const auto [from, to] = moves.front();
         if (from != to)
+        {
             if (const auto result = noteChange(transmitter.swapSlots(from, to)); result != MidiCommunicationNoError)
+            {
+                if (mayHaveBeenCarriedOut(result))
+                    settleLostSwap<Record>(transport, channel, { from, to });
                 return fail(result);
+            }
+        }
 
         followSwap<Record>(from, to);
         moves.pop_front();

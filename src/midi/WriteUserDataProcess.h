@@ -3,6 +3,7 @@
 #include "midi/UserDataBankProcess.h"
 
 #include <atomic>
+#include <vector>
 
 namespace zarnet_midi
 {
@@ -27,15 +28,41 @@ public:
     int32_t run() override;
     juce::String getTitle() const override;
 
-    // The job sent a swap, clear or dump that the device did not refuse:
-    // the device may no longer hold what it held before, also when the job
-    // did not succeed. Read once the job has ended.
+    // The job sent a swap, clear or dump that the device did not refuse, or
+    // found that an earlier send's swap had been carried out: the device may
+    // no longer hold what the records held before the job, also when the
+    // job did not succeed. Read once the job has ended.
     bool hasChangedDevice() const { return changedDevice.load(); }
 
 private:
+    enum class SwapOutcome
+    {
+        notCarriedOut,
+        carriedOut,
+        unknown
+    };
+
     // The result of a swap, clear or dump; noted when the device may have
     // carried the request out.
     int32_t noteChange(int32_t result);
+
+    // Settles a bank's uncertain swap before anything is written: the job
+    // stops when the device's order cannot be found out.
+    template <class Record>
+    int32_t settleUncertainSwap(CWQVMidi& transport, int32_t channel);
+
+    // Right after a swap whose answer was lost or broken: the records follow
+    // the swap if the device carried it out; if that cannot be found out,
+    // the bank keeps the swap as uncertain.
+    template <class Record>
+    void settleLostSwap(CWQVMidi& transport, int32_t channel, zarnet_data::UncertainSwap swap);
+
+    // Reads the slots back and compares the bank's records with them, as
+    // their indices say and with the swap's two slots exchanged. Two copies
+    // of one unit in the two slots settle either way.
+    template <class Record>
+    SwapOutcome findOutSwap(CWQVMidi& transport, int32_t channel, zarnet_data::UncertainSwap swap,
+                            const std::vector<int32_t>& slotsToRead);
 
     template <class Record>
     int32_t writeBank(CWQVMidi& transport, int32_t channel);

@@ -176,6 +176,27 @@ TYPED_TEST(UserDataBankTest, CopyTakesTheSparesAssignmentKeepsThem)
     testing::internal::GetCapturedStdout();
 }
 
+// The uncertain swap belongs to the records' indices: it goes wherever they
+// go, and a set without one (a received set) takes it away.
+TYPED_TEST(UserDataBankTest, AnUncertainSwapGoesWithTheRecords)
+{
+    EXPECT_FALSE(this->data.template getUncertainSwap<TypeParam>().has_value());
+    this->data.template setUncertainSwap<TypeParam>(UncertainSwap { 2, 0 });
+
+    const UserData copy(this->data);
+    ASSERT_TRUE(copy.getUncertainSwap<TypeParam>().has_value());
+    EXPECT_EQ(copy.getUncertainSwap<TypeParam>()->first, 2);
+    EXPECT_EQ(copy.getUncertainSwap<TypeParam>()->second, 0);
+
+    UserData assigned;
+    assigned = this->data;
+    ASSERT_TRUE(assigned.getUncertainSwap<TypeParam>().has_value());
+    EXPECT_EQ(assigned.getUncertainSwap<TypeParam>()->first, 2);
+
+    assigned = UserData();
+    EXPECT_FALSE(assigned.getUncertainSwap<TypeParam>().has_value());
+}
+
 TEST(UserData, BanksAreIndependent)
 {
     UserData data;
@@ -185,6 +206,12 @@ TEST(UserData, BanksAreIndependent)
     EXPECT_EQ(data.findFreeModFXSlot(), 0);
     EXPECT_EQ(data.findFreeDelFXSlot(), 0);
     EXPECT_EQ(data.findFreeRevFXSlot(), 1);
+
+    data.setUncertainSwap<UserDelFXData>(UncertainSwap { 1, 3 });
+    EXPECT_FALSE(data.getUncertainSwap<UserOscData>().has_value());
+    EXPECT_FALSE(data.getUncertainSwap<UserModFXData>().has_value());
+    EXPECT_TRUE(data.getUncertainSwap<UserDelFXData>().has_value());
+    EXPECT_FALSE(data.getUncertainSwap<UserRevFXData>().has_value());
 }
 
 TEST(DataCenter, OneInstanceHoldingAnEmptySlotSetAtStart)

@@ -276,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P (
                     { { 0xF0, 0x42, 0x30, 0x00, 0xFE, 0x01, 0x57, 0x23, 0xF7 } }, 1 },
         FaultCase { "Split", Request::clear, Fault::splitAcrossBuffers, clearRequest,
                     { { 0xF0, 0x42, 0x30, 0x00 }, { 0x01, 0x57, 0x23, 0xF7 } }, 1 },
-        FaultCase { "Double", Request::clear, Fault::doubleReply, clearRequest, { ackReply() }, 2 }),
+        FaultCase { "Double", Request::clear, Fault::doubleReply, clearRequest, { ackReply() }, 2 },
+        FaultCase { "RequestLost", Request::clear, Fault::requestLost, clearRequest, {}, 0 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (SimulatedDevice, RefusedRequestsChangeNoSlotWhileSpoiledRepliesStillCarryTheRequestOut)
@@ -284,7 +285,11 @@ TEST (SimulatedDevice, RefusedRequestsChangeNoSlotWhileSpoiledRepliesStillCarryT
     SimulatedDevice device;
     device.setSlot (DeviceBank::oscillator, 1, SimulatedDevice::slotWithHeader (makeUnitBinary (DeviceBank::oscillator, "A", 4)));
     device.failNext (Request::clear, Fault::nak);
+    device.failNext (Request::clear, Fault::requestLost);
     device.failNext (Request::clear, Fault::silence);
+
+    device.receive (clearRequest);
+    EXPECT_FALSE (device.slots (DeviceBank::oscillator)[1].isEmpty());
 
     device.receive (clearRequest);
     EXPECT_FALSE (device.slots (DeviceBank::oscillator)[1].isEmpty());

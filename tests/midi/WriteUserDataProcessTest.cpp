@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace pelto_test
@@ -20,6 +21,7 @@ using zarnet_data::UserData;
 const Bytes swapPrefix { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1E };
 const Bytes clearPrefix { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x1B };
 const Bytes dumpPrefix { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x4A };
+const Bytes headerRequestPrefix { 0xF0, 0x42, 0x33, 0x00, 0x01, 0x57, 0x19 };
 
 const Bytes unitA = makeUnitBinary(DeviceBank::oscillator, "Saw A");
 const Bytes unitB = makeUnitBinary(DeviceBank::oscillator, "Pulse B");
@@ -177,6 +179,9 @@ struct FailureCase
     MidiCommunicationResult result;
     // Steps done before the failing request.
     int steps;
+    // Slot header requests after it: a swap whose answer is lost reads its
+    // two slots back.
+    size_t readBacks = 0;
 };
 
 void PrintTo(const FailureCase& testCase, std::ostream* out)
@@ -201,13 +206,17 @@ TEST_P(WriteFailureTest, StopsAtTheFailingRequestWithItsCodeAndTexts)
     EXPECT_EQ(process.getStatusMessage(), getMidiCommunicationMessage(testCase.result));
     EXPECT_EQ(process.getDetailMessage(), getMidiCommunicationDetail(testCase.result));
 
-    // Nothing goes out after the failing request.
-    const auto last = device.received().back();
+    // Nothing but the read-backs goes out after the failing request.
+    const auto log = device.received();
+    ASSERT_GT(log.size(), testCase.readBacks);
+    const auto last = log[log.size() - 1 - testCase.readBacks];
     const auto failing = testCase.request == Request::identity ? Bytes { 0xF0, 0x7E }
                        : testCase.request == Request::swap     ? swapPrefix
                        : testCase.request == Request::dump     ? dumpPrefix
                                                                : clearPrefix;
     EXPECT_TRUE(std::equal(failing.begin(), failing.end(), last.begin()));
+    for (size_t i = log.size() - testCase.readBacks; i < log.size(); ++i)
+        EXPECT_EQ(Bytes(log[i].begin(), log[i].begin() + 7), headerRequestPrefix) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase { "another_maker", Request::identity, Fault::otherMaker, MidiCommunicationErrorTargetDevice, 0 },
         FailureCase { "another_family", Request::identity, Fault::otherFamily, MidiCommunicationErrorTargetDevice, 0 },
         FailureCase { "swap_refused", Request::swap, Fault::nak, MidiCommunicationErrorReceiveNakOnReceive, 0 },
-        FailureCase { "swap_unanswered", Request::swap, Fault::silence, MidiCommunicationErrorTimeout, 0 },
+        FailureCase { "swap_unanswered", Request::swap, Fault::silence, MidiCommunicationErrorTimeout, 0, 2 },
         FailureCase { "swap_user_error", Request::swap, Fault::userCommError, MidiCommunicationErrorReceiveUserCommErr, 0 },
-        FailureCase { "swap_broken_reply", Request::swap, Fault::brokenReply, MidiCommunicationErrorMessageBroken, 0 },
+        FailureCase { "swap_broken_reply", Request::swap, Fault::brokenReply, MidiCommunicationErrorMessageBroken, 0, 2 },
         FailureCase { "clear_refused", Request::clear, Fault::nak, MidiCommunicationErrorReceiveNakOnReceive, 3 },
         FailureCase { "dump_refused", Request::dump, Fault::nak, MidiCommunicationErrorReceiveNakOnReceive, 20 },
         FailureCase { "dump_unanswered", Request::dump, Fault::silence, MidiCommunicationErrorTimeout, 20 },
@@ -532,5 +541,309 @@ TEST_F(WriteUserDataProcessTest, ADoubledAcknowledgeDoesNotAnswerTheRefusedLastU
     EXPECT_TRUE(device.slots(DeviceBank::reverbFx)[7].isEmpty());
     EXPECT_EQ(process.getStatusMessage(), getMidiCommunicationMessage(MidiCommunicationErrorReceiveNakOnReceive));
 }
+}
+}
+
+namespace pelto_test
+{
+namespace
+{
+using namespace zarnet_midi;
+using zarnet_data::UserData;
+
+// Messages the device received from the index on that start with the prefix.
+size_t countFrom(const std::vector<Bytes>& log, size_t from, const Bytes& prefix)
+{
+    size_t count = 0;
+    for (size_t i = from; i < log.size(); ++i)
+        count += log[i].size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), log[i].begin()) ? 1 : 0;
+    return count;
+}
+
+enum class ReadBack
+{
+    answered,
+    lost
+};
+
+struct LostSwapCase
+{
+    const char* bankName;
+    DeviceBank bank;
+    // Which swap of the bank's rotation goes wrong.
+    int swap;
+    Fault fault;
+    ReadBack readBack;
+};
+
+std::string nameOf(const LostSwapCase& testCase)
+{
+    const auto fault = testCase.fault == Fault::silence       ? "carried_out_unanswered"
+                     : testCase.fault == Fault::brokenReply   ? "carried_out_broken_reply"
+                                                              : "request_lost";
+    return std::string(testCase.bankName) + "_swap" + std::to_string(testCase.swap + 1) + "_" + fault
+           + (testCase.readBack == ReadBack::answered ? "_read_back" : "_read_back_lost");
+}
+
+void PrintTo(const LostSwapCase& testCase, std::ostream* out)
+{
+    *out << nameOf(testCase);
+}
+
+// The device holds A, B, C, D in slots 0 to 3 of the oscillator and of the
+// reverb bank, and both lists show them rotated, D, A, B, C: three swaps
+// per bank (2-3, 1-2, 0-1) and a step without one. Every other slot is
+// empty.
+class RotationTest : public SimulatedDeviceJobTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedDeviceJobTest::SetUp();
+        setUpBank<zarnet_data::UserOscData>(DeviceBank::oscillator);
+        setUpBank<zarnet_data::UserRevFXData>(DeviceBank::reverbFx);
+    }
+
+    template <class Record>
+    void setUpBank(DeviceBank bank)
+    {
+        const char* names[] = { "A", "B", "C", "D" };
+        for (int32_t slot = 0; slot < 4; ++slot)
+        {
+            units[bank].push_back(makeUnitBinary(bank, names[slot]));
+            device.setSlot(bank, slot, SimulatedDevice::slotWithHeader(headerOf(units[bank].back())));
+        }
+
+        for (int32_t position = 0; position < 4; ++position)
+        {
+            const int32_t deviceSlot = (position + 3) % 4;
+            data.getData<Record>(position) = Record(deviceSlot, headerOf(units[bank][(size_t) deviceSlot]).data());
+        }
+    }
+
+    // The list still shows D, A, B, C in both banks.
+    template <class Record>
+    void expectListShowsTheRotation(DeviceBank bank)
+    {
+        for (int32_t position = 0; position < 4; ++position)
+            EXPECT_EQ(headerOf(data.getData<Record>(position)), headerOf(units[bank][(size_t) (position + 3) % 4]))
+                << "bank " << static_cast<int>(bank) << " position " << position;
+    }
+
+    void expectDeviceMatchesList()
+    {
+        expectBankMatches<zarnet_data::UserOscData>(device, DeviceBank::oscillator, data);
+        expectBankMatches<zarnet_data::UserModFXData>(device, DeviceBank::modulationFx, data);
+        expectBankMatches<zarnet_data::UserDelFXData>(device, DeviceBank::delayFx, data);
+        expectBankMatches<zarnet_data::UserRevFXData>(device, DeviceBank::reverbFx, data);
+        expectListShowsTheRotation<zarnet_data::UserOscData>(DeviceBank::oscillator);
+        expectListShowsTheRotation<zarnet_data::UserRevFXData>(DeviceBank::reverbFx);
+    }
+
+    void expectIndicesTruthfulEverywhere()
+    {
+        expectIndicesTruthful<zarnet_data::UserOscData>(device, DeviceBank::oscillator, data);
+        expectIndicesTruthful<zarnet_data::UserRevFXData>(device, DeviceBank::reverbFx, data);
+    }
+
+    bool isUncertain(DeviceBank bank) const
+    {
+        return bank == DeviceBank::oscillator ? data.getUncertainSwap<zarnet_data::UserOscData>().has_value()
+                                              : data.getUncertainSwap<zarnet_data::UserRevFXData>().has_value();
+    }
+
+    // Runs a send whose swap at the bank's index goes wrong that way.
+    int32_t sendWithLostSwap(DeviceBank bank, int swap, Fault fault)
+    {
+        const int swapsBefore = (bank == DeviceBank::oscillator ? 0 : 3) + swap;
+        device.failNext(Request::swap, fault, swapsBefore);
+        WriteUserDataProcess process(data, clock);
+        return runJob(process);
+    }
+
+    std::map<DeviceBank, std::vector<Bytes>> units;
+    UserData data;
+};
+
+class LostSwapTest : public RotationTest,
+                     public ::testing::WithParamInterface<LostSwapCase>
+{
+};
+
+// Whatever became of the swap, the next send leaves the device holding the
+// list, and only a send after a lost read-back reads the bank back first.
+TEST_P(LostSwapTest, TheNextSendLeavesTheDeviceHoldingTheList)
+{
+    const auto& testCase = GetParam();
+    if (testCase.readBack == ReadBack::lost)
+        device.failNext(Request::headerRequest, Fault::silence);
+
+    const auto stopped = sendWithLostSwap(testCase.bank, testCase.swap, testCase.fault);
+
+    EXPECT_EQ(stopped, testCase.fault == Fault::brokenReply ? MidiCommunicationErrorMessageBroken
+                                                            : MidiCommunicationErrorTimeout);
+    EXPECT_EQ(lastStatus, getMidiCommunicationMessage(stopped));
+    EXPECT_EQ(receivedStartingWith(headerRequestPrefix).size(), testCase.readBack == ReadBack::lost ? 1u : 2u);
+    EXPECT_EQ(isUncertain(testCase.bank), testCase.readBack == ReadBack::lost);
+    if (testCase.readBack == ReadBack::answered)
+        expectIndicesTruthfulEverywhere();
+
+    const auto logged = device.received().size();
+    WriteUserDataProcess second(data, clock);
+    EXPECT_EQ(runJob(second), MidiCommunicationNoError);
+
+    expectDeviceMatchesList();
+    EXPECT_FALSE(isUncertain(testCase.bank));
+    EXPECT_EQ(countFrom(device.received(), logged, headerRequestPrefix),
+              testCase.readBack == ReadBack::lost ? (size_t) SimulatedDevice::bankSize(testCase.bank) : 0u);
+    EXPECT_TRUE(device.rejections().empty());
+}
+
+std::vector<LostSwapCase> lostSwapCases()
+{
+    std::vector<LostSwapCase> cases;
+    for (const auto& [name, bank] : { std::pair { "oscillators", DeviceBank::oscillator },
+                                      std::pair { "reverb", DeviceBank::reverbFx } })
+        for (int swap = 0; swap < 3; ++swap)
+            for (auto fault : { Fault::silence, Fault::brokenReply, Fault::requestLost })
+                for (auto readBack : { ReadBack::answered, ReadBack::lost })
+                    cases.push_back({ name, bank, swap, fault, readBack });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, LostSwapTest, ::testing::ValuesIn(lostSwapCases()),
+                         [](const ::testing::TestParamInfo<LostSwapCase>& info) { return nameOf(info.param); });
+
+class ClearedAndDraggedTest : public SimulatedDeviceJobTest,
+                             public ::testing::WithParamInterface<ReadBack>
+{
+};
+
+// The device holds A, B, C in slots 0 to 2; the user clears A and drags C to
+// the top. The swap of slots 2 and 0 is carried out but its answer is lost,
+// and no record names slot 0 any more: only C's header tells which way the
+// swap went. C came from the device, so no copy of it exists anywhere.
+TEST_P(ClearedAndDraggedTest, TheNextSendKeepsTheUnitThatOnlyTheDeviceHolds)
+{
+    const auto a = makeUnitBinary(DeviceBank::oscillator, "A");
+    const auto b = makeUnitBinary(DeviceBank::oscillator, "B");
+    const auto c = makeUnitBinary(DeviceBank::oscillator, "C");
+    device.setSlot(DeviceBank::oscillator, 0, SimulatedDevice::slotWithHeader(headerOf(a)));
+    device.setSlot(DeviceBank::oscillator, 1, SimulatedDevice::slotWithHeader(headerOf(b)));
+    device.setSlot(DeviceBank::oscillator, 2, SimulatedDevice::slotWithHeader(headerOf(c)));
+
+    UserData data;
+    data.getOscData(0) = zarnet_data::UserOscData(2, headerOf(c).data());
+    data.getOscData(1) = zarnet_data::UserOscData(1, headerOf(b).data());
+
+    device.failNext(Request::swap, Fault::silence);
+    if (GetParam() == ReadBack::lost)
+        device.failNext(Request::headerRequest, Fault::silence);
+    WriteUserDataProcess first(data, clock);
+    ASSERT_EQ(runJob(first), MidiCommunicationErrorTimeout);
+
+    WriteUserDataProcess second(data, clock);
+    EXPECT_EQ(runJob(second), MidiCommunicationNoError);
+
+    const auto slots = device.slots(DeviceBank::oscillator);
+    EXPECT_EQ(headerOf(slots[0]), headerOf(c));
+    EXPECT_EQ(headerOf(slots[1]), headerOf(b));
+    EXPECT_TRUE(slots[2].isEmpty());
+    expectBankMatches<zarnet_data::UserOscData>(device, DeviceBank::oscillator, data);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadBacks, ClearedAndDraggedTest, ::testing::Values(ReadBack::answered, ReadBack::lost),
+                         [](const ::testing::TestParamInfo<ReadBack>& info) {
+                             return std::string(info.param == ReadBack::answered ? "read_back" : "read_back_lost");
+                         });
+
+struct UnsettledCase
+{
+    const char* name;
+    // What keeps the next send from finding the device's order out.
+    std::function<void(SimulatedDevice&)> spoil;
+};
+
+void PrintTo(const UnsettledCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class UnsettledSwapTest : public RotationTest,
+                          public ::testing::WithParamInterface<UnsettledCase>
+{
+};
+
+TEST_P(UnsettledSwapTest, TheNextSendStopsBeforeWritingAndAsksForAReceive)
+{
+    device.failNext(Request::headerRequest, Fault::silence);
+    ASSERT_EQ(sendWithLostSwap(DeviceBank::reverbFx, 1, Fault::silence), MidiCommunicationErrorTimeout);
+    ASSERT_TRUE(isUncertain(DeviceBank::reverbFx));
+    const auto deviceBefore = device.slots(DeviceBank::reverbFx);
+    GetParam().spoil(device);
+
+    const auto logged = device.received().size();
+    WriteUserDataProcess second(data, clock);
+    EXPECT_EQ(runJob(second), MidiCommunicationErrorReceiveWriteError);
+
+    const auto log = device.received();
+    EXPECT_EQ(countFrom(log, logged, swapPrefix) + countFrom(log, logged, clearPrefix) + countFrom(log, logged, dumpPrefix),
+              0u) << "nothing is written, in no bank";
+    EXPECT_FALSE(second.hasChangedDevice());
+    EXPECT_TRUE(isUncertain(DeviceBank::reverbFx));
+    EXPECT_EQ(lastStatus, getMidiCommunicationMessage(MidiCommunicationErrorReceiveWriteError));
+    EXPECT_EQ(lastDetail, getLocalizedText("WriteUserDataDeviceOrderUnknown"));
+    if (english)
+    {
+        EXPECT_EQ(lastDetail, "The Pelto digital may hold its units in another order than the list shows. "
+                              "Please use RECEIVE ALL, then send again.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilers, UnsettledSwapTest,
+    ::testing::Values(
+        UnsettledCase { "read_back_refused",
+                        [](SimulatedDevice& device) { device.failNext(Request::headerRequest, Fault::nak, 3); } },
+        UnsettledCase { "read_back_unanswered",
+                        [](SimulatedDevice& device) { device.failNext(Request::headerRequest, Fault::silence, 7); } },
+        UnsettledCase { "device_changed_meanwhile",
+                        [](SimulatedDevice& device) {
+                            device.setSlot(DeviceBank::reverbFx, 2,
+                                           SimulatedDevice::slotWithHeader(headerOf(makeUnitBinary(DeviceBank::reverbFx, "New"))));
+                        } }),
+    [](const ::testing::TestParamInfo<UnsettledCase>& info) { return std::string(info.param.name); });
+
+// A send that settles the swap and then is refused before it writes
+// anything: it changed what the records say only if the device had carried
+// the earlier swap out.
+class SettledSwapTest : public RotationTest,
+                        public ::testing::WithParamInterface<Fault>
+{
+};
+
+TEST_P(SettledSwapTest, CountsAsAChangeOnlyWhenTheDeviceHadCarriedItOut)
+{
+    const bool carriedOut = GetParam() == Fault::silence;
+    device.failNext(Request::headerRequest, Fault::silence);
+    ASSERT_EQ(sendWithLostSwap(DeviceBank::oscillator, 0, GetParam()), MidiCommunicationErrorTimeout);
+    ASSERT_TRUE(isUncertain(DeviceBank::oscillator));
+
+    device.failNext(Request::swap, Fault::nak);
+    WriteUserDataProcess second(data, clock);
+    EXPECT_EQ(runJob(second), MidiCommunicationErrorReceiveNakOnReceive);
+    EXPECT_FALSE(isUncertain(DeviceBank::oscillator));
+    EXPECT_EQ(second.hasChangedDevice(), carriedOut);
+    expectIndicesTruthfulEverywhere();
+
+    WriteUserDataProcess third(data, clock);
+    EXPECT_EQ(runJob(third), MidiCommunicationNoError);
+    expectDeviceMatchesList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, SettledSwapTest, ::testing::Values(Fault::silence, Fault::requestLost),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return std::string(info.param == Fault::silence ? "carried_out" : "request_lost");
+                         });
 }
 }

@@ -83,6 +83,7 @@ const char* const expectedKeys[] = {
     "CommunicationProcessReceiveLibrary", "CommunicationProcessReceiveSelectedProgram",
     "CommunicationProcessWriteLibrary", "CommunicationProcessWriteSelectedProgram",
     "CommunicationProcessReceiveCurrentProgram", "CommunicationProcessTransmitCurrentProgram",
+    "WriteUserDataDeviceOrderUnknown",
 
     "FileDescriptionLibrary", "FileDescriptionProgram", "FileDescriptionVE",
 
@@ -217,9 +218,9 @@ TEST_P(MessageTableFileTest, HoldsExactlyTheExpectedKeysOnceEach)
     for (auto* key : expectedKeys)
         expected.insert(juce::String(key).toLowerCase());
 
-    EXPECT_EQ(expected.size(), 237u);
+    EXPECT_EQ(expected.size(), 238u);
     EXPECT_EQ(seenIgnoringCase, expected);
-    EXPECT_EQ(keysOf(*root).size(), 237u);
+    EXPECT_EQ(keysOf(*root).size(), 238u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTables, MessageTableFileTest, ::testing::ValuesIn(tableFiles),

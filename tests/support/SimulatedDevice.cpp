@@ -171,6 +171,9 @@ std::vector<DeviceReply> SimulatedDevice::receive (const std::vector<uint8_t>& m
     const auto fault = takeFault (*request);
     const auto delayMs = takeDelay (*request);
 
+    if (fault == Fault::requestLost)
+        return {};
+
     if (fault == Fault::nak || fault == Fault::userCommError)
     {
         const auto code = fault == Fault::nak ? nakCode : userCommErrorCode;
@@ -441,6 +444,7 @@ std::vector<uint8_t> SimulatedDevice::applyFault (Request request, Fault fault, 
         case Fault::silence:
         case Fault::splitAcrossBuffers:
         case Fault::doubleReply:
+        case Fault::requestLost:
             break;
     }
 

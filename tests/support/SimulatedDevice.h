@@ -35,8 +35,9 @@ enum class Request
 inline const std::vector<uint8_t> identityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
 
 // What a scripted request does wrong. nak and userCommError refuse the
-// request, which then changes no slot; every other fault only spoils the
-// reply of a request the device carried out.
+// request and requestLost never reaches the device, which then changes no
+// slot; every other fault only spoils the reply of a request the device
+// carried out.
 enum class Fault
 {
     nak,                 // F0 42 3n 00 01 57 24 F7
@@ -50,7 +51,8 @@ enum class Fault
     clockInside,         // 0xF8 in the middle of the reply
     activeSensingInside, // 0xFE in the middle of the reply
     splitAcrossBuffers,  // the reply arrives in two input buffers
-    doubleReply          // the reply is sent twice
+    doubleReply,         // the reply is sent twice
+    requestLost          // the request is lost on its way: no change, no reply
 };
 
 // One slot as the device holds it. A slot given a header alone (to be read
