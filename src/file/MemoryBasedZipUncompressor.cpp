@@ -1,5 +1,7 @@
 #include "file/MemoryBasedZipUncompressor.h"
 
+#include "platform/RegularFile.h"
+
 #include <zlib.h>
 
 namespace
@@ -105,20 +107,25 @@ bool MemoryBasedZipUncompressor::ZipInputStream::setPosition(juce::int64 newPosi
 
 //==============================================================================
 MemoryBasedZipUncompressor::MemoryBasedZipUncompressor(const juce::File& file)
-    : source(std::make_unique<juce::FileInputSource>(file))
 {
+    // Opening a FIFO or a device could wait for ever on the message thread;
+    // anything but a regular file reads as a missing one.
+    if (auto content = platform::readRegularFile(file, static_cast<size_t>(maxFileSize)))
+        archive = std::move(*content);
+
     readEntryTable();
 }
 
 MemoryBasedZipUncompressor::~MemoryBasedZipUncompressor() = default;
 
+std::unique_ptr<juce::InputStream> MemoryBasedZipUncompressor::createArchiveStream() const
+{
+    return std::make_unique<juce::MemoryInputStream>(archive, false);
+}
+
 void MemoryBasedZipUncompressor::readEntryTable()
 {
-    std::unique_ptr<juce::InputStream> input(source->createInputStream());
-
-    if (input == nullptr)
-        return;
-
+    const auto input = createArchiveStream();
     const auto fileSize = input->getTotalLength();
 
     if (fileSize < endRecordSize)
@@ -267,7 +274,7 @@ std::unique_ptr<juce::InputStream> MemoryBasedZipUncompressor::createStreamForEn
     if (entry.compressionMethod != methodStored && entry.compressionMethod != methodDeflated)
         return nullptr;
 
-    auto raw = std::make_unique<ZipInputStream>(std::unique_ptr<juce::InputStream>(source->createInputStream()), entry);
+    auto raw = std::make_unique<ZipInputStream>(createArchiveStream(), entry);
 
     if (! raw->openedOk())
         return nullptr;
