@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr juce::uint32 localHeaderSignature = 0x04034b50;
@@ -42,6 +44,7 @@ MemoryBasedZipUncompressor::ZipInputStream::ZipInputStream(std::unique_ptr<juce:
         return;
 
     char header[localHeaderSize];
+    headerStart = entry.localHeaderOffset;
 
     if (! input->setPosition(entry.localHeaderOffset)
         || input->read(header, localHeaderSize) != localHeaderSize
@@ -161,6 +164,8 @@ bool MemoryBasedZipUncompressor::readCentralDirectory(juce::InputStream& input,
     // The directory must lie wholly before the end record.
     if (directoryOffset + directorySize > endRecordPosition || directorySize > maxCentralDirectorySize)
         return false;
+
+    directoryStart = directoryOffset;
 
     juce::MemoryBlock directory;
 
@@ -300,6 +305,9 @@ juce::Result MemoryBasedZipUncompressor::uncompressAll()
     if (totalSize > maxTotalUncompressedSize)
         return juce::Result::fail("The archive's members are too large to inflate");
 
+    if (const auto result = checkEntriesLieApart(); result.failed())
+        return result;
+
     for (int i = 0; i < getNumEntries(); ++i)
     {
         if (entries[static_cast<size_t>(i)].isDirectory())
@@ -309,6 +317,40 @@ juce::Result MemoryBasedZipUncompressor::uncompressAll()
 
         if (result.failed())
             return result;
+    }
+
+    return juce::Result::ok();
+}
+
+// Entries that share their bytes would make the same data be inflated once
+// per entry: thousands of directory records naming one member multiply the
+// work of a small file. Zip tools write each member once, before the directory.
+juce::Result MemoryBasedZipUncompressor::checkEntriesLieApart()
+{
+    std::vector<juce::Range<juce::int64>> spans;
+
+    for (const auto& entry : entries)
+    {
+        if (entry.isDirectory())
+            continue;
+
+        const ZipInputStream raw(createArchiveStream(), entry);
+
+        if (! raw.openedOk())
+            return juce::Result::fail("Failed to open the zip file for reading");
+
+        spans.push_back(raw.getSpanInFile());
+    }
+
+    std::sort(spans.begin(), spans.end(),
+              [](const auto& a, const auto& b) { return a.getStart() < b.getStart(); });
+
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        const auto end = spans[i].getEnd();
+
+        if (end > directoryStart || (i + 1 < spans.size() && end > spans[i + 1].getStart()))
+            return juce::Result::fail("Members of the archive overlap");
     }
 
     return juce::Result::ok();

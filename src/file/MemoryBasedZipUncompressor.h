@@ -36,7 +36,10 @@ public:
 
     // Inflates every entry but directories, in central-directory order, and
     // keeps the bytes by entry. Fails on the first entry that cannot be, or
-    // whose bytes differ in size or CRC-32 from what the directory records.
+    // whose bytes differ in size or CRC-32 from what the directory records;
+    // and, before inflating anything, when two of these entries share bytes
+    // of the file or one reaches into the central directory, so that no
+    // byte of the file is inflated twice.
     juce::Result uncompressAll();
 
     int getNumEntries() const noexcept;
@@ -81,10 +84,12 @@ private:
     bool readCentralDirectory(juce::InputStream& input, juce::int64 endRecordPosition,
                               const char* endRecord);
     std::unique_ptr<juce::InputStream> createArchiveStream() const;
+    juce::Result checkEntriesLieApart();
     juce::Result uncompressEntry(int index);
 
     std::vector<Entry> entries;
     juce::MemoryBlock archive;
+    juce::int64 directoryStart = 0;
     std::map<int, juce::MemoryBlock> uncompressedData;
 
     JUCE_DECLARE_NON_COPYABLE(MemoryBasedZipUncompressor)
@@ -101,6 +106,9 @@ public:
     // the entry's data would end past the end of the file.
     bool openedOk() const noexcept { return dataStart >= 0; }
 
+    // The bytes of the file the entry takes: its local header and its data.
+    juce::Range<juce::int64> getSpanInFile() const noexcept { return { headerStart, dataStart + length }; }
+
     juce::int64 getTotalLength() override;
     bool isExhausted() override;
     int read(void* destBuffer, int maxBytesToRead) override;
@@ -109,6 +117,7 @@ public:
 
 private:
     std::unique_ptr<juce::InputStream> input;
+    juce::int64 headerStart = 0;
     juce::int64 dataStart = -1;
     juce::int64 length = 0;
     juce::int64 position = 0;

@@ -356,6 +356,30 @@ const FailingUnitCase failingCases[] = {
       damaged([](juce::MemoryBlock& bytes, const auto& layout) {
           pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize, 0xFFFFFFFF);
       }, Compression::deflated) },
+    // Members sharing bytes of the file: the reader would inflate them once
+    // per directory record.
+    { "ManyRecordsNamingOneMember", ReadErrorFailedToUncompressZipFile,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addUnit("Osc1/", UnitManifest {}, payloadFor("osc"), Compression::deflated, true)
+                                 .addDeflateStream("Osc1/empty.bin", pelto_test::makeEmptyDeflateBlocks(64 * 1024))
+                                 .listLastMemberAgain(200));
+      } },
+    { "MemberRunningIntoTheNextOne", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          // The deflated manifest ends where it did; its declared data now
+          // takes the payload's local header too.
+          const auto manifestMember = payloadMember - 1;
+          const auto dataStart = layout.localHeaders[manifestMember] + localName + std::strlen("Osc1/manifest.json");
+          pelto_test::writeUint32(bytes, layout.centralHeaders[manifestMember] + centralCompressedSize,
+                                  static_cast<juce::uint32>(layout.localHeaders[payloadMember] + 16 - dataStart));
+      }, Compression::deflated) },
+    { "MemberRunningIntoTheDirectory", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          const auto dataStart = layout.localHeaders[payloadMember] + localName + std::strlen("Osc1/payload.bin");
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralCompressedSize,
+                                  static_cast<juce::uint32>(layout.endRecord - dataStart));
+      }, Compression::deflated) },
     { "ArchiveBehindMoreThanAnyUnitFileHolds", ReadErrorInvalidUserUnitFile,
       [](const juce::File& file) {
           // A sound archive whose offsets count past a hole larger than the
