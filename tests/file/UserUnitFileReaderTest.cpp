@@ -578,7 +578,7 @@ TEST_F(UnitFileReading, ExampleUnitFilesAllRead)
 }
 
 //==============================================================================
-// Archives written by Info-ZIP zip and Python's zipfile (see their README).
+// Archives written by Info-ZIP zip, p7zip and Python's zipfile (see their README).
 namespace
 {
 juce::File zipToolArchive(const char* name)
@@ -629,6 +629,8 @@ INSTANTIATE_TEST_SUITE_P(
     RealTools, ZipToolArchive,
     ::testing::Values(ZipToolCase { "infozip.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "infozip-streamed.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "p7zip-deflated.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "p7zip-stored.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "python-deflated.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "python-stored-zip64.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "utf8-names.wobtalunit", ReadErrorNoError },
