@@ -325,7 +325,7 @@ juce::Result MemoryBasedZipUncompressor::uncompressAll()
 // Entries that share their bytes would make the same data be inflated once
 // per entry: thousands of directory records naming one member multiply the
 // work of a small file. Zip tools write each member once, before the directory.
-juce::Result MemoryBasedZipUncompressor::checkEntriesLieApart()
+juce::Result MemoryBasedZipUncompressor::checkEntriesLieApart() const
 {
     std::vector<juce::Range<juce::int64>> spans;
 

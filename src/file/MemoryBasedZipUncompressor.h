@@ -84,7 +84,7 @@ private:
     bool readCentralDirectory(juce::InputStream& input, juce::int64 endRecordPosition,
                               const char* endRecord);
     std::unique_ptr<juce::InputStream> createArchiveStream() const;
-    juce::Result checkEntriesLieApart();
+    juce::Result checkEntriesLieApart() const;
     juce::Result uncompressEntry(int index);
 
     std::vector<Entry> entries;
