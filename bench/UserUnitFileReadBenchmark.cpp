@@ -125,6 +125,31 @@ void readLargestUnitFile(benchmark::State& state)
     readFile(state, unit.file, MemoryBasedZipUncompressor::maxTotalUncompressedSize);
 }
 
+// A sound unit, then one member of empty deflate blocks that declares
+// nothing and is listed again in a directory record per further entry: the
+// file's size grows with the count, a reader that inflates each record's
+// data grows with its square. The read is timed whatever it gives.
+void readUnitFileListingOneMemberManyTimes(benchmark::State& state)
+{
+    const auto listings = static_cast<size_t>(state.range(0));
+    const UnitFile archive(UnitArchiveBuilder()
+                               .addUnit("Osc1/", pelto_test::UnitManifest {}, makePayload(6 * 1024),
+                                        UnitArchiveBuilder::Compression::deflated, true)
+                               .addDeflateStream("a", pelto_test::makeEmptyDeflateBlocks(listings * 50))
+                               .listLastMemberAgain(listings - 1)
+                               .build());
+    ReadError code = ReadErrorNoError;
+
+    for (auto _ : state)
+    {
+        zarnet_data::UserUnitData unit;
+        code = zarnet_file::UserUnitFileReader(unit).read(archive.file);
+    }
+
+    state.counters["file_bytes"] = static_cast<double>(archive.file.getSize());
+    state.counters["read_error"] = static_cast<double>(code);
+}
+
 // The most entries an archive may list: a unit and empty members whose
 // directory records fill the directory up to its bound.
 void readUnitFileWithFullDirectory(benchmark::State& state)
@@ -147,3 +172,4 @@ void readUnitFileWithFullDirectory(benchmark::State& state)
 BENCHMARK(readTypicalUnitFile)->Arg(6 * 1024)->Arg(64 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(readLargestUnitFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(readUnitFileWithFullDirectory)->Unit(benchmark::kMillisecond);
+BENCHMARK(readUnitFileListingOneMemberManyTimes)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,10 @@
 #include "file/MemoryBasedZipUncompressor.h"
 
+#include "platform/RegularFile.h"
+
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -40,6 +44,7 @@ MemoryBasedZipUncompressor::ZipInputStream::ZipInputStream(std::unique_ptr<juce:
         return;
 
     char header[localHeaderSize];
+    headerStart = entry.localHeaderOffset;
 
     if (! input->setPosition(entry.localHeaderOffset)
         || input->read(header, localHeaderSize) != localHeaderSize
@@ -105,20 +110,25 @@ bool MemoryBasedZipUncompressor::ZipInputStream::setPosition(juce::int64 newPosi
 
 //==============================================================================
 MemoryBasedZipUncompressor::MemoryBasedZipUncompressor(const juce::File& file)
-    : source(std::make_unique<juce::FileInputSource>(file))
 {
+    // Opening a FIFO or a device could wait for ever on the message thread;
+    // anything but a regular file reads as a missing one.
+    if (auto content = platform::readRegularFile(file, static_cast<size_t>(maxFileSize)))
+        archive = std::move(*content);
+
     readEntryTable();
 }
 
 MemoryBasedZipUncompressor::~MemoryBasedZipUncompressor() = default;
 
+std::unique_ptr<juce::InputStream> MemoryBasedZipUncompressor::createArchiveStream() const
+{
+    return std::make_unique<juce::MemoryInputStream>(archive, false);
+}
+
 void MemoryBasedZipUncompressor::readEntryTable()
 {
-    std::unique_ptr<juce::InputStream> input(source->createInputStream());
-
-    if (input == nullptr)
-        return;
-
+    const auto input = createArchiveStream();
     const auto fileSize = input->getTotalLength();
 
     if (fileSize < endRecordSize)
@@ -154,6 +164,8 @@ bool MemoryBasedZipUncompressor::readCentralDirectory(juce::InputStream& input,
     // The directory must lie wholly before the end record.
     if (directoryOffset + directorySize > endRecordPosition || directorySize > maxCentralDirectorySize)
         return false;
+
+    directoryStart = directoryOffset;
 
     juce::MemoryBlock directory;
 
@@ -267,7 +279,7 @@ std::unique_ptr<juce::InputStream> MemoryBasedZipUncompressor::createStreamForEn
     if (entry.compressionMethod != methodStored && entry.compressionMethod != methodDeflated)
         return nullptr;
 
-    auto raw = std::make_unique<ZipInputStream>(std::unique_ptr<juce::InputStream>(source->createInputStream()), entry);
+    auto raw = std::make_unique<ZipInputStream>(createArchiveStream(), entry);
 
     if (! raw->openedOk())
         return nullptr;
@@ -293,6 +305,9 @@ juce::Result MemoryBasedZipUncompressor::uncompressAll()
     if (totalSize > maxTotalUncompressedSize)
         return juce::Result::fail("The archive's members are too large to inflate");
 
+    if (const auto result = checkEntriesLieApart(); result.failed())
+        return result;
+
     for (int i = 0; i < getNumEntries(); ++i)
     {
         if (entries[static_cast<size_t>(i)].isDirectory())
@@ -302,6 +317,40 @@ juce::Result MemoryBasedZipUncompressor::uncompressAll()
 
         if (result.failed())
             return result;
+    }
+
+    return juce::Result::ok();
+}
+
+// Entries that share their bytes would make the same data be inflated once
+// per entry: thousands of directory records naming one member multiply the
+// work of a small file. Zip tools write each member once, before the directory.
+juce::Result MemoryBasedZipUncompressor::checkEntriesLieApart() const
+{
+    std::vector<juce::Range<juce::int64>> spans;
+
+    for (const auto& entry : entries)
+    {
+        if (entry.isDirectory())
+            continue;
+
+        const ZipInputStream raw(createArchiveStream(), entry);
+
+        if (! raw.openedOk())
+            return juce::Result::fail("Failed to open the zip file for reading");
+
+        spans.push_back(raw.getSpanInFile());
+    }
+
+    std::sort(spans.begin(), spans.end(),
+              [](const auto& a, const auto& b) { return a.getStart() < b.getStart(); });
+
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        const auto end = spans[i].getEnd();
+
+        if (end > directoryStart || (i + 1 < spans.size() && end > spans[i + 1].getStart()))
+            return juce::Result::fail("Members of the archive overlap");
     }
 
     return juce::Result::ok();

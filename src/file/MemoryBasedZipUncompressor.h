@@ -8,10 +8,12 @@
 #include <vector>
 
 // Reads a zip archive from a file and inflates its members into memory.
-// The entry table is read when the object is made; a file that cannot be
-// opened, has no end record or a damaged central directory gives an empty
-// table. Every entry stream checks its local header and stays inside the
-// file, so a lying archive fails to open a stream instead of over-reading.
+// The file is read whole and the entry table with it when the object is
+// made; a file that cannot be opened, is no regular file (a FIFO, a device,
+// a folder), is larger than any archive this reads, has no end record or a
+// damaged central directory gives an empty table. Every entry stream checks
+// its local header and stays inside the file, so a lying archive fails to
+// open a stream instead of over-reading.
 // Names are kept as their raw bytes too: archives made on Windows write them
 // in the local code page, which decoding as UTF-8 would change.
 class MemoryBasedZipUncompressor
@@ -25,12 +27,19 @@ public:
     // than this gives an empty table instead of being read into memory.
     static constexpr juce::int64 maxCentralDirectorySize = 1024 * 1024;
 
+    // Members and directory within the bounds above take well under this;
+    // a larger file is not read at all.
+    static constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
+
     explicit MemoryBasedZipUncompressor(const juce::File& file);
     ~MemoryBasedZipUncompressor();
 
     // Inflates every entry but directories, in central-directory order, and
     // keeps the bytes by entry. Fails on the first entry that cannot be, or
-    // whose bytes differ in size or CRC-32 from what the directory records.
+    // whose bytes differ in size or CRC-32 from what the directory records;
+    // and, before inflating anything, when two of these entries share bytes
+    // of the file or one reaches into the central directory, so that no
+    // byte of the file is inflated twice.
     juce::Result uncompressAll();
 
     int getNumEntries() const noexcept;
@@ -50,7 +59,8 @@ public:
     juce::MemoryBlock getUncompressedDataOfEntry(int index) const;
 
     // A stream over the entry's inflated bytes, or null for an index outside
-    // the table or an entry that cannot be read.
+    // the table or an entry that cannot be read. It reads the bytes this
+    // object holds, so it must not outlive it.
     std::unique_ptr<juce::InputStream> createStreamForEntry(int index);
 
     class ZipInputStream;
@@ -73,10 +83,13 @@ private:
     void readEntryTable();
     bool readCentralDirectory(juce::InputStream& input, juce::int64 endRecordPosition,
                               const char* endRecord);
+    std::unique_ptr<juce::InputStream> createArchiveStream() const;
+    juce::Result checkEntriesLieApart() const;
     juce::Result uncompressEntry(int index);
 
     std::vector<Entry> entries;
-    std::unique_ptr<juce::FileInputSource> source;
+    juce::MemoryBlock archive;
+    juce::int64 directoryStart = 0;
     std::map<int, juce::MemoryBlock> uncompressedData;
 
     JUCE_DECLARE_NON_COPYABLE(MemoryBasedZipUncompressor)
@@ -93,6 +106,9 @@ public:
     // the entry's data would end past the end of the file.
     bool openedOk() const noexcept { return dataStart >= 0; }
 
+    // The bytes of the file the entry takes: its local header and its data.
+    juce::Range<juce::int64> getSpanInFile() const noexcept { return { headerStart, dataStart + length }; }
+
     juce::int64 getTotalLength() override;
     bool isExhausted() override;
     int read(void* destBuffer, int maxBytesToRead) override;
@@ -101,6 +117,7 @@ public:
 
 private:
     std::unique_ptr<juce::InputStream> input;
+    juce::int64 headerStart = 0;
     juce::int64 dataStart = -1;
     juce::int64 length = 0;
     juce::int64 position = 0;

@@ -13,6 +13,7 @@
 #include "ui/UserUnitTab.h"
 
 #include "gui_support/GuiTestSupport.h"
+#include "support/WatchedFifo.h"
 #include "ui/DraggableTableListBox.h"
 
 #include <csignal>
@@ -252,6 +253,25 @@ TEST_F (MenuImportTest, AGlobalUnitShowsTheInvalidModuleAlertWithoutATabSwitch)
 
     EXPECT_EQ (alert.message, "User unit targets an invalid or unrecognized module.");
     EXPECT_EQ (currentTab(), zarnet_ui::userModFXTab);
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
+TEST_F (MenuImportTest, AChosenFifoShowsTheAlertOfAFileThatIsNoArchive)
+{
+    const auto fifoFile = unitFileNamed ("Pipe.wobtalunit");
+    pelto_test::WatchedFifo fifo (fifoFile);
+    ASSERT_TRUE (fifo.wasMade());
+    const auto tabBefore = currentTab();
+    chooseFile (fifoFile);
+    Answer alert;
+    answerNextDialog (alert, "OK");
+
+    EXPECT_FALSE (importWithChooser());
+
+    EXPECT_TRUE (fifo.finish()) << "the import waited for a writer of the FIFO";
+    EXPECT_TRUE (alert.shown);
+    EXPECT_EQ (alert.message, "File format is not supported.");
+    EXPECT_EQ (currentTab(), tabBefore);
     EXPECT_FALSE (undoManager().canUndo());
 }
 

@@ -3,6 +3,7 @@
 #include "application/FileAccessProcessor.h"
 #include "application/ImportUserDataWarningComponent.h"
 #include "application/ReadErrorAlert.h"
+#include "support/WatchedFifo.h"
 #include "ui/SelectedTabStatus.h"
 
 namespace
@@ -177,6 +178,25 @@ TEST_P (ReadFailureTest, BothImportsPassTheReadersCodeOnAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P (Files, ReadFailureTest, ::testing::ValuesIn (readFailureCases),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// Opening a FIFO for reading waits for a writer: on the message thread that
+// froze the program for good.
+TEST_F (UnitImportTest, AFifoNamedLikeAUnitFileReadsAsAMissingFileForBothImports)
+{
+    const auto file = unitFileNamed ("Pipe.wobtalunit");
+    pelto_test::WatchedFifo fifo (file);
+    ASSERT_TRUE (fifo.wasMade());
+
+    expectNoDialogDuring ([&]
+    {
+        EXPECT_EQ (importIntoSlot (file, 0, kUserUnitModuleOsc), ReadErrorInvalidUserUnitFile);
+        EXPECT_EQ (zarnet_application::FileAccessProcessor().importUserUnit (file), ReadErrorInvalidUserUnitFile);
+    });
+
+    EXPECT_TRUE (fifo.finish()) << "the import waited for a writer of the FIFO";
+    EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 0));
+    EXPECT_FALSE (undoManager().canUndo());
+}
 
 // The warning before a unit built for another device.
 enum class WarningAnswer { continueWithToggle, continueOnly, cancel, escape, closeButton };

@@ -109,7 +109,7 @@ TEST_F(ZipUncompressing, ArchivesOfRealToolsListTheEntriesThatJuceZipFileLists)
 {
     const auto archives = juce::File(PELTO_TEST_FIXTURES_DIR).getChildFile("zip-tools")
                               .findChildFiles(juce::File::findFiles, false, "*.wobtalunit");
-    ASSERT_EQ(archives.size(), 9);
+    ASSERT_EQ(archives.size(), 11);
 
     for (const auto& file : archives)
     {

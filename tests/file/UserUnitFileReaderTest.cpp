@@ -4,9 +4,11 @@
 
 #include "file/UnitFileFolder.h"
 #include "support/UnitArchiveBuilder.h"
+#include "support/WatchedFifo.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 using pelto_test::UnitArchiveBuilder;
 using pelto_test::UnitManifest;
@@ -354,6 +356,53 @@ const FailingUnitCase failingCases[] = {
       damaged([](juce::MemoryBlock& bytes, const auto& layout) {
           pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralUncompressedSize, 0xFFFFFFFF);
       }, Compression::deflated) },
+    // Members sharing bytes of the file: the reader would inflate them once
+    // per directory record.
+    { "ManyRecordsNamingOneMember", ReadErrorFailedToUncompressZipFile,
+      [](const juce::File& file) {
+          writeArchive(file, UnitArchiveBuilder()
+                                 .addUnit("Osc1/", UnitManifest {}, payloadFor("osc"), Compression::deflated, true)
+                                 .addDeflateStream("Osc1/empty.bin", pelto_test::makeEmptyDeflateBlocks(64 * 1024))
+                                 .listLastMemberAgain(200));
+      } },
+    { "MemberRunningIntoTheNextOne", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          // The deflated manifest ends where it did; its declared data now
+          // takes the payload's local header too.
+          const auto manifestMember = payloadMember - 1;
+          const auto dataStart = layout.localHeaders[manifestMember] + localName + std::strlen("Osc1/manifest.json");
+          pelto_test::writeUint32(bytes, layout.centralHeaders[manifestMember] + centralCompressedSize,
+                                  static_cast<juce::uint32>(layout.localHeaders[payloadMember] + 16 - dataStart));
+      }, Compression::deflated) },
+    { "MemberRunningIntoTheDirectory", ReadErrorFailedToUncompressZipFile,
+      damaged([](juce::MemoryBlock& bytes, const auto& layout) {
+          const auto dataStart = layout.localHeaders[payloadMember] + localName + std::strlen("Osc1/payload.bin");
+          pelto_test::writeUint32(bytes, layout.centralHeaders[payloadMember] + centralCompressedSize,
+                                  static_cast<juce::uint32>(layout.endRecord - dataStart));
+      }, Compression::deflated) },
+    { "ArchiveBehindMoreThanAnyUnitFileHolds", ReadErrorInvalidUserUnitFile,
+      [](const juce::File& file) {
+          // A sound archive whose offsets count past a hole larger than the
+          // file bound: the file is not read at all.
+          const auto hole = static_cast<juce::uint32>(MemoryBasedZipUncompressor::maxFileSize);
+          UnitArchiveBuilder::Layout layout;
+          auto bytes = UnitArchiveBuilder()
+                           .addUnit("Osc1/", UnitManifest {}, payloadFor("osc"), Compression::deflated, true)
+                           .build(&layout);
+
+          for (const auto header : layout.centralHeaders)
+          {
+              const auto* offset = static_cast<const char*>(bytes.getData()) + header + centralLocalHeaderOffset;
+              pelto_test::writeUint32(bytes, header + centralLocalHeaderOffset, hole + juce::ByteOrder::littleEndianInt(offset));
+          }
+
+          pelto_test::writeUint32(bytes, layout.endRecord + endDirectoryOffset,
+                                  static_cast<juce::uint32>(hole + layout.centralDirectory));
+          pelto_test::writeBytes(file, {});
+          juce::FileOutputStream out(file);
+          ASSERT_TRUE(out.setPosition(hole));
+          ASSERT_TRUE(out.write(bytes.getData(), bytes.getSize()));
+      } },
     { "MembersInflatingPastTheLimitInAll", ReadErrorFailedToUncompressZipFile,
       [](const juce::File& file) {
           // Three honest members of 6 MiB of zeros: a few kilobytes on disk.
@@ -377,9 +426,86 @@ std::string caseName(const ::testing::TestParamInfo<FailingUnitCase>& info)
 INSTANTIATE_TEST_SUITE_P(Archives, FailingUnitFile, ::testing::ValuesIn(failingCases), caseName);
 
 //==============================================================================
+// Paths named like a unit file that name no regular file read as a missing
+// file does, and never wait: opening a FIFO for reading waits for a writer.
+enum class NotAFile
+{
+    fifo,
+    folder,
+    linkToADevice
+};
+
+std::string nameOf(NotAFile kind)
+{
+    switch (kind)
+    {
+        case NotAFile::fifo: return "Fifo";
+        case NotAFile::folder: return "Folder";
+        case NotAFile::linkToADevice: return "LinkToADevice";
+    }
+
+    return {};
+}
+
+void PrintTo(NotAFile kind, std::ostream* os)
+{
+    *os << nameOf(kind);
+}
+
+class NotARegularFile : public UnitFileFolder, public ::testing::WithParamInterface<NotAFile>
+{
+};
+
+TEST_P(NotARegularFile, ReadsAsAMissingFileWithoutWaiting)
+{
+    const auto path = fileNamed("unit.wobtalunit");
+    std::unique_ptr<pelto_test::WatchedFifo> fifo;
+
+    switch (GetParam())
+    {
+        case NotAFile::fifo:
+            fifo = std::make_unique<pelto_test::WatchedFifo>(path);
+            ASSERT_TRUE(fifo->wasMade());
+            break;
+        case NotAFile::folder:
+            ASSERT_TRUE(path.createDirectory());
+            break;
+        case NotAFile::linkToADevice:
+            ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(path, false));
+            break;
+    }
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(path), ReadErrorInvalidUserUnitFile);
+
+    if (fifo != nullptr)
+    {
+        EXPECT_TRUE(fifo->finish()) << "the read waited for a writer of the FIFO";
+    }
+
+    EXPECT_TRUE(unit.getUnitBinary().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NotARegularFile,
+                         ::testing::Values(NotAFile::fifo, NotAFile::folder, NotAFile::linkToADevice),
+                         [](const auto& info) { return nameOf(info.param); });
+
+//==============================================================================
 class UnitFileReading : public UnitFileFolder
 {
 };
+
+TEST_F(UnitFileReading, ALinkToAUnitFileReadsAsTheFile)
+{
+    const auto target = fileNamed("target.wobtalunit");
+    pelto_test::writeBytes(target, goodArchive());
+    const auto link = fileNamed("link.wobtalunit");
+    ASSERT_TRUE(target.createSymbolicLink(link, false));
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(link), ReadErrorNoError);
+    EXPECT_EQ(unit.getUnitBinary().getSize(), payloadSize + 1156);
+}
 
 TEST_F(UnitFileReading, MembersUpToTheLimitInAllAreRead)
 {
@@ -452,7 +578,7 @@ TEST_F(UnitFileReading, ExampleUnitFilesAllRead)
 }
 
 //==============================================================================
-// Archives written by Info-ZIP zip and Python's zipfile (see their README).
+// Archives written by Info-ZIP zip, p7zip and Python's zipfile (see their README).
 namespace
 {
 juce::File zipToolArchive(const char* name)
@@ -503,6 +629,8 @@ INSTANTIATE_TEST_SUITE_P(
     RealTools, ZipToolArchive,
     ::testing::Values(ZipToolCase { "infozip.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "infozip-streamed.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "p7zip-deflated.wobtalunit", ReadErrorNoError },
+                      ZipToolCase { "p7zip-stored.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "python-deflated.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "python-stored-zip64.wobtalunit", ReadErrorNoError },
                       ZipToolCase { "utf8-names.wobtalunit", ReadErrorNoError },

@@ -148,6 +148,22 @@ UnitArchiveBuilder& UnitArchiveBuilder::addMember(const std::string& name, const
     return addMember(name, juce::MemoryBlock(text.data(), text.size()), compression);
 }
 
+UnitArchiveBuilder& UnitArchiveBuilder::addDeflateStream(const std::string& name, const juce::MemoryBlock& stream,
+                                                          const juce::MemoryBlock& inflated)
+{
+    members.push_back({ name, inflated, Compression::deflated, stream });
+    return *this;
+}
+
+UnitArchiveBuilder& UnitArchiveBuilder::listLastMemberAgain(size_t times)
+{
+    if (members.empty())
+        throw std::logic_error("no member to list again");
+
+    members.back().extraListings += times;
+    return *this;
+}
+
 UnitArchiveBuilder& UnitArchiveBuilder::addUnit(const std::string& folder, const UnitManifest& manifest,
                                                 const juce::MemoryBlock& payload, Compression compression,
                                                 bool withDirectoryEntry)
@@ -168,7 +184,9 @@ juce::MemoryBlock UnitArchiveBuilder::build(Layout* layout) const
     for (const auto& member : members)
     {
         const auto isDeflated = member.compression == Compression::deflated;
-        const auto stored = isDeflated ? deflate(member.data) : member.data;
+        const auto stored = member.deflateStream ? *member.deflateStream
+                            : isDeflated              ? deflate(member.data)
+                                                      : member.data;
         const auto method = static_cast<juce::uint16>(isDeflated ? 8 : 0);
         const auto crc = crcOf(member.data);
         const auto nameLength = static_cast<juce::uint16>(member.name.size());
@@ -191,25 +209,30 @@ juce::MemoryBlock UnitArchiveBuilder::build(Layout* layout) const
         if (! stored.isEmpty())
             out.write(stored.getData(), stored.getSize());
 
-        places.centralHeaders.push_back(static_cast<size_t>(directory.getPosition()));
-        appendUint32(directory, 0x02014b50);
-        appendUint16(directory, 20);
-        appendUint16(directory, 20);
-        appendUint16(directory, 0);
-        appendUint16(directory, method);
-        appendUint16(directory, dosTime);
-        appendUint16(directory, dosDate);
-        appendUint32(directory, crc);
-        appendUint32(directory, static_cast<juce::uint32>(stored.getSize()));
-        appendUint32(directory, static_cast<juce::uint32>(member.data.getSize()));
-        appendUint16(directory, nameLength);
-        appendUint16(directory, 0);
-        appendUint16(directory, 0);
-        appendUint16(directory, 0);
-        appendUint16(directory, 0);
-        appendUint32(directory, juce::String(member.name).endsWithChar('/') ? 0x10 : 0);
-        appendUint32(directory, localOffset);
-        directory.write(member.name.data(), member.name.size());
+        const auto externalAttributes = juce::String(member.name).endsWithChar('/') ? 0x10u : 0u;
+
+        for (size_t listing = 0; listing <= member.extraListings; ++listing)
+        {
+            places.centralHeaders.push_back(static_cast<size_t>(directory.getPosition()));
+            appendUint32(directory, 0x02014b50);
+            appendUint16(directory, 20);
+            appendUint16(directory, 20);
+            appendUint16(directory, 0);
+            appendUint16(directory, method);
+            appendUint16(directory, dosTime);
+            appendUint16(directory, dosDate);
+            appendUint32(directory, crc);
+            appendUint32(directory, static_cast<juce::uint32>(stored.getSize()));
+            appendUint32(directory, static_cast<juce::uint32>(member.data.getSize()));
+            appendUint16(directory, nameLength);
+            appendUint16(directory, 0);
+            appendUint16(directory, 0);
+            appendUint16(directory, 0);
+            appendUint16(directory, 0);
+            appendUint32(directory, externalAttributes);
+            appendUint32(directory, localOffset);
+            directory.write(member.name.data(), member.name.size());
+        }
     }
 
     places.centralDirectory = static_cast<size_t>(out.getPosition());
@@ -224,8 +247,8 @@ juce::MemoryBlock UnitArchiveBuilder::build(Layout* layout) const
     appendUint32(out, 0x06054b50);
     appendUint16(out, 0);
     appendUint16(out, 0);
-    appendUint16(out, static_cast<juce::uint16>(members.size()));
-    appendUint16(out, static_cast<juce::uint16>(members.size()));
+    appendUint16(out, static_cast<juce::uint16>(places.centralHeaders.size()));
+    appendUint16(out, static_cast<juce::uint16>(places.centralHeaders.size()));
     appendUint32(out, static_cast<juce::uint32>(directory.getDataSize()));
     appendUint32(out, static_cast<juce::uint32>(places.centralDirectory));
     appendUint16(out, 0);
@@ -249,6 +272,19 @@ juce::MemoryBlock buildUnitArchive(const UnitManifest& manifest, size_t payloadS
                  makeUnitPayload(getPayloadMagicForModule(manifest.module), payloadSize),
                  compression, withDirectoryEntry)
         .build();
+}
+
+juce::MemoryBlock makeEmptyDeflateBlocks(size_t size)
+{
+    constexpr char emptyBlock[] = { 0x00, 0x00, 0x00, static_cast<char>(0xFF), static_cast<char>(0xFF) };
+    const auto count = juce::jmax(static_cast<size_t>(1), size / sizeof(emptyBlock));
+    juce::MemoryBlock stream;
+
+    for (size_t i = 0; i < count; ++i)
+        stream.append(emptyBlock, sizeof(emptyBlock));
+
+    stream[stream.getSize() - sizeof(emptyBlock)] = 0x01;
+    return stream;
 }
 
 void writeUint16(juce::MemoryBlock& block, size_t offset, juce::uint16 value)

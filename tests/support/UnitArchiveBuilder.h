@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
         std::string name;
         juce::MemoryBlock data;
         Compression compression = Compression::stored;
+        // Written as the member's deflated bytes instead of deflating data.
+        std::optional<juce::MemoryBlock> deflateStream;
+        // Further directory records naming this member's local header.
+        size_t extraListings = 0;
     };
 
     // Where the records of a built archive start.
@@ -74,6 +79,15 @@ public:
 
     // folder + "manifest.json" and folder + "payload.bin", after the folder's
     // own directory entry when withDirectoryEntry is set.
+    // A deflated member whose deflated bytes are the stream as given; the
+    // directory records the size and CRC-32 of inflated.
+    UnitArchiveBuilder& addDeflateStream(const std::string& name, const juce::MemoryBlock& stream,
+                                         const juce::MemoryBlock& inflated = {});
+
+    // Lists the last member times more in the directory, each record naming
+    // the same local header.
+    UnitArchiveBuilder& listLastMemberAgain(size_t times);
+
     UnitArchiveBuilder& addUnit(const std::string& folder, const UnitManifest& manifest,
                                 const juce::MemoryBlock& payload, Compression compression,
                                 bool withDirectoryEntry);
@@ -92,6 +106,10 @@ private:
 juce::MemoryBlock buildUnitArchive(const UnitManifest& manifest, size_t payloadSize,
                                    UnitArchiveBuilder::Compression compression,
                                    bool withDirectoryEntry);
+
+// A deflate stream of size bytes (at least 5) that inflates to nothing:
+// empty stored blocks, the last one final.
+juce::MemoryBlock makeEmptyDeflateBlocks(size_t size);
 
 // Little-endian patches of a built archive.
 void writeUint16(juce::MemoryBlock& block, size_t offset, juce::uint16 value);
