@@ -4,7 +4,9 @@
 
 #include "data/DataEditStatusListener.h"
 #include "data/LastSavedFileStatusListener.h"
+#include "platform/DesktopWindows.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DialogsInFront.h"
 
 // The program's one top-level window: always 720 pixels wide, 280 to 1400
 // high. Keeps its title in step with the modified flag, remembers its bounds
@@ -39,6 +41,8 @@ private:
 
     juce::Rectangle<int> lastKnownBounds;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
+    platform::DesktopWindows desktopWindows;
+    ui::DialogsInFront dialogsInFront { *this, desktopWindows };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+struct _XDisplay;
+
+namespace platform
+{
+// What the program asks of the window manager about top-level windows, its
+// own and those of the programs it starts, on a display connection of its
+// own (JUCE keeps its connection to itself). Message thread only. Without a
+// display or a window manager, every question finds nothing.
+class DesktopWindows
+{
+public:
+    using WindowId = unsigned long;
+
+    DesktopWindows();
+    ~DesktopWindows();
+
+    DesktopWindows (const DesktopWindows&) = delete;
+    DesktopWindows& operator= (const DesktopWindows&) = delete;
+
+    // The windows the window manager shows for processes this one started
+    // (JUCE's native file chooser on Linux runs as one).
+    std::vector<WindowId> findWindowsOfChildProcesses() const;
+
+    // Marks the window as a dialog of the owner: the window manager keeps
+    // it in front of its owner, also when the owner is clicked.
+    void keepInFrontOf (WindowId window, WindowId owner) const;
+
+    // Maximised by the window manager (its title bar's button), which JUCE
+    // does not track.
+    bool isMaximised (WindowId window) const;
+
+private:
+    _XDisplay* display = nullptr;
+};
+}
