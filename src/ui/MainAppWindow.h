@@ -37,9 +37,17 @@ private:
     void restoreBounds();
     void saveBounds();
     void rememberBounds();
+    void keepFrameOnScreen();
     void timerCallback() override;
 
     juce::Rectangle<int> lastKnownBounds;
+    // Looked for often at first, until the window manager has framed the
+    // window (or for about two seconds without one), then seldom.
+    static constexpr int frameCheckInterval = 50;
+    static constexpr int maximumFrameChecks = 40;
+    static constexpr int bufferKeepingInterval = 2000;
+    int frameChecks = 0;
+    bool frameChecked = false;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
     platform::DesktopWindows desktopWindows;
     ui::DialogsInFront dialogsInFront { *this, desktopWindows };

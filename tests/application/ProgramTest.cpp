@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The program itself, built beside these tests, run as a user starts it: on
@@ -367,6 +368,23 @@ protected:
         return placeOf (windowId);
     }
 
+    // Polls xprop until the window manager has put the state on the window.
+    bool waitForWindowState (const juce::String& windowId, const char* state) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            if (const auto states = display.runTool ({ "xprop", "-id", windowId.toStdString(), "_NET_WM_STATE" }))
+                if (states->contains (state))
+                    return true;
+
+            juce::Thread::sleep (20);
+        }
+
+        return false;
+    }
+
     // Drags the window by its title bar, as a user moves it.
     bool dragByTitleBar (const juce::String& windowId, juce::Point<int> offset) const
     {
@@ -599,4 +617,80 @@ INSTANTIATE_TEST_SUITE_P (
                                [] (const PrivateDisplay& display, const juce::String& mainWindow, juce::Rectangle<int>)
                                { return display.runTool ({ "wmctrl", "-i", "-a", mainWindow.toStdString() }).has_value(); } })),
     [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name; });
+
+// Preferences as they are left behind, key by key.
+struct StoredPlace
+{
+    const char* name;
+    std::vector<std::pair<const char*, int>> entries;
+};
+
+void PrintTo (const StoredPlace& place, std::ostream* os)
+{
+    *os << place.name;
+}
+
+class ProgramWindowOnScreenTest : public ProgramWindowFixture,
+                                  public ::testing::WithParamInterface<StoredPlace>
+{
+};
+
+// Title bar, borders and bottom edge all within reach; where it opens is
+// what it stores, and it opens there again.
+TEST_P (ProgramWindowOnScreenTest, ItOpensWhollyWithinTheScreen)
+{
+    const auto& entries = GetParam().entries;
+    storePreferences ([&entries] (juce::XmlElement& root)
+    {
+        for (const auto& [key, value] : entries)
+            root.createNewChildElement (key)->setAttribute ("Value", value);
+    });
+
+    std::optional<juce::Rectangle<int>> frame;
+    const auto area = runProgram ([&] (const juce::String& windowId) { frame = display.getFrameArea (windowId); });
+
+    ASSERT_TRUE (area && frame);
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*frame)) << frame->toString();
+    EXPECT_EQ (storedBounds(), area);
+
+    const auto again = runProgram();
+    ASSERT_TRUE (again);
+    EXPECT_EQ (*again, *area);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Places, ProgramWindowOnScreenTest,
+    ::testing::Values (
+        StoredPlace { "ReachingPastTheCorner", { { "MainWindowPositionX", 1200 }, { "MainWindowPositionY", 900 },
+                                                 { "MainWindowWidth", 720 }, { "MainWindowHeight", 600 } } },
+        StoredPlace { "TallerThanTheScreen", { { "MainWindowPositionX", 100 }, { "MainWindowPositionY", 100 },
+                                               { "MainWindowWidth", 720 }, { "MainWindowHeight", 10000 } } },
+        StoredPlace { "TallWithoutAPlace", { { "MainWindowHeight", 1400 } } },
+        // What a quit while maximised used to store.
+        StoredPlace { "LeftMaximised", { { "MainWindowPositionX", -1 }, { "MainWindowPositionY", -1 },
+                                         { "MainWindowWidth", 720 }, { "MainWindowHeight", 1005 } } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// Maximised from its title bar and quit so: it stores, and opens next time
+// at, the place it had before.
+TEST_F (ProgramWindowPlaceTest, QuitMaximisedItKeepsItsNormalPlace)
+{
+    const juce::Rectangle<int> stored (100, 100, 720, 600);
+    storeBounds (stored);
+
+    const auto area = runProgram ([&] (const juce::String& windowId)
+    {
+        ASSERT_TRUE (display.runTool ({ "wmctrl", "-i", "-r", windowId.toStdString(), "-b", "add,maximized_vert,maximized_horz" }));
+        ASSERT_TRUE (waitForWindowState (windowId, "_NET_WM_STATE_MAXIMIZED_VERT"));
+        ASSERT_TRUE (waitUntilSettled (windowId));
+    });
+
+    ASSERT_TRUE (area);
+    EXPECT_NE (*area, stored) << "it was not maximised";
+    EXPECT_EQ (storedBounds(), stored);
+
+    const auto again = runProgram();
+    ASSERT_TRUE (again);
+    EXPECT_EQ (*again, stored);
+}
 }
