@@ -9,7 +9,9 @@ namespace platform
 // What the program asks of the window manager about top-level windows, its
 // own and those of the programs it starts, on a display connection of its
 // own (JUCE keeps its connection to itself). Message thread only. Without a
-// display or a window manager, every question finds nothing.
+// display or a window manager, every question finds nothing. A window that
+// goes while it is asked about (the chooser closing) makes an X error, which
+// the program's X error handler (JUCE's) ignores.
 class DesktopWindows
 {
 public:
