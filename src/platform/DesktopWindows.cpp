@@ -126,4 +126,44 @@ bool DesktopWindows::isMaximised (WindowId window) const
 
     return false;
 }
+
+std::optional<DesktopWindows::Placing> DesktopWindows::findPlacing (WindowId window) const
+{
+    if (display == nullptr)
+        return std::nullopt;
+
+    // left, right, top, bottom
+    const auto extents = readProperty (display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    Window root = None;
+    Window child = None;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+
+    if (extents.size() != 4
+        || ! XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth)
+        || ! XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child))
+        return std::nullopt;
+
+    const auto left = static_cast<int> (extents[0]);
+    const auto right = static_cast<int> (extents[1]);
+    const auto top = static_cast<int> (extents[2]);
+    const auto bottom = static_cast<int> (extents[3]);
+    const Area client { x, y, static_cast<int> (width), static_cast<int> (height) };
+    return Placing { { x - left, y - top, client.width + left + right, client.height + top + bottom }, client };
+}
+
+void DesktopWindows::place (WindowId window, int x, int y, int clientWidth, int clientHeight) const
+{
+    if (display == nullptr)
+        return;
+
+    // With the default (north-west) gravity the window manager puts the
+    // frame's corner where the client asks to be.
+    XMoveResizeWindow (display, window, x, y, static_cast<unsigned int> (clientWidth), static_cast<unsigned int> (clientHeight));
+    XFlush (display);
+}
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 struct _XDisplay;
@@ -16,6 +17,20 @@ class DesktopWindows
 {
 public:
     using WindowId = unsigned long;
+
+    struct Area
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    // Where a window stands as the X server has it (JUCE's own idea may lag
+    // behind the window manager's placing): its whole frame, and the client
+    // area within it.
+    struct Placing
+    {
+        Area frame;
+        Area client;
+    };
 
     DesktopWindows();
     ~DesktopWindows();
@@ -34,6 +49,13 @@ public:
     // Maximised by the window manager (its title bar's button), which JUCE
     // does not track.
     bool isMaximised (WindowId window) const;
+
+    // None before the window manager has framed the window.
+    std::optional<Placing> findPlacing (WindowId window) const;
+
+    // Asks the window manager to put the frame's top left corner at x, y and
+    // give the client area the size.
+    void place (WindowId window, int x, int y, int clientWidth, int clientHeight) const;
 
 private:
     _XDisplay* display = nullptr;

@@ -162,27 +162,33 @@ void MainAppWindow::rememberBounds()
 
 void MainAppWindow::keepFrameOnScreen()
 {
-    // Once the window manager has framed the new window (JUCE learns the
-    // frame from a property, with no call to the window), the frame too
-    // must lie within the work area, or the title bar or the bottom edge is
-    // out of reach. Without a window manager there is no frame.
-    auto* peer = getPeer();
-    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+    // While the new window shows, the window manager frames and places it,
+    // and may place it once more after a request of ours. Until that is
+    // over, the frame too is kept within the work area, or the title bar or
+    // the bottom edge would be out of reach. Asked of the X server: JUCE's
+    // idea of the bounds lags behind the window manager's, and a request
+    // through JUCE for the bounds it believes the window has is never sent.
+    if (++frameChecks >= maximumFrameChecks)
+    {
+        frameChecked = true;
+        startTimer (bufferKeepingInterval);
+    }
 
-    if (! frame && ++frameChecks < maximumFrameChecks)
+    const auto windowId = static_cast<platform::DesktopWindows::WindowId> (reinterpret_cast<juce::pointer_sized_uint> (getWindowHandle()));
+    const auto placing = windowId != 0 && isShowing() ? desktopWindows.findPlacing (windowId) : std::nullopt;
+
+    if (! placing)
         return;
 
-    frameChecked = true;
-    startTimer (bufferKeepingInterval);
-
-    if (! frame)
-        return;
-
-    const auto framed = frame->addedTo (getBounds());
-    const auto fitted = fitInto (framed, workAreaFor (framed));
+    // Only down the screen: across, the window was placed before it showed,
+    // and its frame's width settles only after this (JUCE's size hints take
+    // a border's width off the client area).
+    const juce::Rectangle<int> framed (placing->frame.x, placing->frame.y, placing->frame.width, placing->frame.height);
+    const auto fitted = fitInto (framed, workAreaFor (framed)).withX (framed.getX());
 
     if (fitted != framed)
-        setBounds (frame->subtractedFrom (fitted));
+        desktopWindows.place (windowId, fitted.getX(), fitted.getY(), placing->client.width,
+                              placing->client.height - (framed.getHeight() - fitted.getHeight()));
 }
 
 void MainAppWindow::timerCallback()

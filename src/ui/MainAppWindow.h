@@ -41,8 +41,9 @@ private:
     void timerCallback() override;
 
     juce::Rectangle<int> lastKnownBounds;
-    // Looked for often at first, until the window manager has framed the
-    // window (or for about two seconds without one), then seldom.
+    // Checked often for the first two seconds, while the window manager
+    // frames and places the new window; then the timer only keeps JUCE's
+    // back buffer.
     static constexpr int frameCheckInterval = 50;
     static constexpr int maximumFrameChecks = 40;
     static constexpr int bufferKeepingInterval = 2000;

@@ -268,6 +268,7 @@ protected:
     {
         const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
         std::optional<juce::Rectangle<int>> lastArea;
+        std::optional<juce::String> lastActive;
         int steadyReadings = 0;
 
         while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < 3)
@@ -278,9 +279,11 @@ protected:
             const auto steady = active && active->trim() == windowId && area && area == lastArea;
             steadyReadings = steady ? steadyReadings + 1 : 0;
             lastArea = area;
+            lastActive = active;
         }
 
-        EXPECT_EQ (steadyReadings, 3) << "the window never settled";
+        EXPECT_EQ (steadyReadings, 3) << "the window never settled: active " << lastActive.value_or ("none").trim()
+                                      << ", " << windowId << " at " << (lastArea ? lastArea->toString() : "nowhere");
         return steadyReadings == 3;
     }
 
