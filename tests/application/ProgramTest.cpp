@@ -593,6 +593,9 @@ TEST_P (ProgramDialogInFrontTest, TheDialogStaysInFrontOfTheMainWindow)
 
         EXPECT_TRUE (display.runTool ({ "wmctrl", "-i", "-c", dialogWindow->toStdString() }));
         EXPECT_TRUE (waitUntilGone (*dialogWindow)) << "the dialog did not close";
+        // The program notices the chooser's process end a moment later, and
+        // takes no close of the main window before.
+        EXPECT_TRUE (waitUntilSettled (mainWindow));
     });
 
     EXPECT_TRUE (area);
