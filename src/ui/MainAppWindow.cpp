@@ -34,6 +34,26 @@ bool titleBarIsOnADisplay (juce::Rectangle<int> bounds)
 
     return false;
 }
+
+// The work area (the screen less the desktop's panels) of the display that
+// holds most of the bounds.
+juce::Rectangle<int> workAreaFor (juce::Rectangle<int> bounds)
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+        return display->userArea;
+
+    return bounds;
+}
+
+// Moved into the area, and shortened first when taller than it; never
+// below the window's least height.
+juce::Rectangle<int> fitInto (juce::Rectangle<int> bounds, juce::Rectangle<int> area)
+{
+    const auto height = juce::jmax (MainAppWindow::minimumHeight, juce::jmin (bounds.getHeight(), area.getHeight()));
+    const auto x = juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth()));
+    const auto y = juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - height));
+    return { x, y, bounds.getWidth(), height };
+}
 }
 
 MainAppWindow::MainAppWindow()
@@ -51,7 +71,7 @@ MainAppWindow::MainAppWindow()
     setUsingNativeTitleBar (true);
     setVisible (true);
     setResizable (true, false);
-    startTimer (2000);
+    startTimer (frameCheckInterval);
 
     setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));
 
@@ -91,17 +111,22 @@ void MainAppWindow::restoreBounds()
 
     // A position left of or above the main screen (or none stored) centres
     // the window instead, and so does one whose title bar would be on no
-    // display (a monitor was unplugged): out of reach otherwise.
+    // display (a monitor was unplugged): out of reach otherwise. Either way
+    // the window opens within a display's work area; the window manager's
+    // frame is not known yet and is fitted in once it shows.
     const juce::Rectangle<int> stored (x, y, windowWidth, height);
 
     if (x >= 0 && y >= 0 && titleBarIsOnADisplay (stored))
     {
-        setBounds (stored);
-        lastKnownBounds = stored;
+        const auto fitted = fitInto (stored, workAreaFor (stored));
+        setBounds (fitted);
+        lastKnownBounds = fitted;
     }
     else
     {
-        centreWithSize (windowWidth, height);
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto area = display != nullptr ? display->userArea : juce::Rectangle<int> (windowWidth, height);
+        centreWithSize (windowWidth, fitInto (stored, area).getHeight());
     }
 }
 
@@ -120,11 +145,50 @@ void MainAppWindow::rememberBounds()
     // frame goes where it is asked to be (its size is not known before the
     // window shows), so the client area kept would creep by the frame's size
     // on every start.
+    //
+    // Maximised, the window keeps the place it had before, which is where
+    // it opens next time.
+    const auto windowId = reinterpret_cast<juce::pointer_sized_uint> (getWindowHandle());
+
+    if (windowId != 0 && desktopWindows.isMaximised (static_cast<platform::DesktopWindows::WindowId> (windowId)))
+        return;
+
     lastKnownBounds = getBounds();
 
     if (auto* peer = getPeer())
         if (const auto frame = peer->getFrameSizeIfPresent())
             lastKnownBounds.translate (-frame->getLeft(), -frame->getTop());
+}
+
+void MainAppWindow::keepFrameOnScreen()
+{
+    // While the new window shows, the window manager frames and places it,
+    // and may place it once more after a request of ours. Until that is
+    // over, the frame too is kept within the work area, or the title bar or
+    // the bottom edge would be out of reach. Asked of the X server: JUCE's
+    // idea of the bounds lags behind the window manager's, and a request
+    // through JUCE for the bounds it believes the window has is never sent.
+    if (++frameChecks >= maximumFrameChecks)
+    {
+        frameChecked = true;
+        startTimer (bufferKeepingInterval);
+    }
+
+    const auto windowId = static_cast<platform::DesktopWindows::WindowId> (reinterpret_cast<juce::pointer_sized_uint> (getWindowHandle()));
+    const auto placing = windowId != 0 && isShowing() ? desktopWindows.findPlacing (windowId) : std::nullopt;
+
+    if (! placing)
+        return;
+
+    // Only down the screen: across, the window was placed before it showed,
+    // and its frame's width settles only after this (JUCE's size hints take
+    // a border's width off the client area).
+    const juce::Rectangle<int> framed (placing->frame.x, placing->frame.y, placing->frame.width, placing->frame.height);
+    const auto fitted = fitInto (framed, workAreaFor (framed)).withX (framed.getX());
+
+    if (fitted != framed)
+        desktopWindows.place (windowId, fitted.getX(), fitted.getY(), placing->client.width,
+                              placing->client.height - (framed.getHeight() - fitted.getHeight()));
 }
 
 void MainAppWindow::timerCallback()
@@ -135,6 +199,9 @@ void MainAppWindow::timerCallback()
     // where the restore animation began (a corner of the screen), not where
     // the window stands. Painting one pixel now and then keeps the buffer.
     repaint (0, 0, 1, 1);
+
+    if (! frameChecked)
+        keepFrameOnScreen();
 }
 
 void MainAppWindow::resized()

@@ -4,7 +4,9 @@
 
 #include "data/DataEditStatusListener.h"
 #include "data/LastSavedFileStatusListener.h"
+#include "platform/DesktopWindows.h"
 #include "ui/DefaultLookAndFeel.h"
+#include "ui/DialogsInFront.h"
 
 // The program's one top-level window: always 720 pixels wide, 280 to 1400
 // high. Keeps its title in step with the modified flag, remembers its bounds
@@ -35,10 +37,21 @@ private:
     void restoreBounds();
     void saveBounds();
     void rememberBounds();
+    void keepFrameOnScreen();
     void timerCallback() override;
 
     juce::Rectangle<int> lastKnownBounds;
+    // Checked often for the first two seconds, while the window manager
+    // frames and places the new window; then the timer only keeps JUCE's
+    // back buffer.
+    static constexpr int frameCheckInterval = 50;
+    static constexpr int maximumFrameChecks = 40;
+    static constexpr int bufferKeepingInterval = 2000;
+    int frameChecks = 0;
+    bool frameChecked = false;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
+    platform::DesktopWindows desktopWindows;
+    ui::DialogsInFront dialogsInFront { *this, desktopWindows };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

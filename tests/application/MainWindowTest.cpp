@@ -83,7 +83,7 @@ struct StoredBounds
 {
     const char* name;
     int x, y, width, height;
-    bool centred;
+    std::optional<juce::Point<int>> expectedPosition; // none: centred
     int expectedHeight;
 };
 
@@ -108,25 +108,29 @@ TEST_P (MainWindowBoundsTest, RestoresTheStoredBoundsWithinTheLimits)
     EXPECT_EQ (bounds.getWidth(), 720);
     EXPECT_EQ (bounds.getHeight(), stored.expectedHeight);
 
-    if (stored.centred)
-        EXPECT_LE (bounds.getCentre().getDistanceFrom (window().getParentMonitorArea().getCentre()), 1) << bounds.toString();
+    if (stored.expectedPosition)
+        EXPECT_EQ (bounds.getPosition(), *stored.expectedPosition);
     else
-        EXPECT_EQ (bounds.getPosition(), juce::Point<int> (stored.x, stored.y));
+        EXPECT_LE (bounds.getCentre().getDistanceFrom (window().getParentMonitorArea().getCentre()), 1) << bounds.toString();
 }
 
 INSTANTIATE_TEST_SUITE_P (Stored, MainWindowBoundsTest,
-                          ::testing::Values (StoredBounds { "Placed", 40, 50, 720, 600, false, 600 },
-                                             StoredBounds { "TooHigh", 40, 50, 720, 2000, false, 1400 },
-                                             StoredBounds { "TooLow", 40, 50, 720, 100, false, 280 },
-                                             StoredBounds { "LimitsKept", 0, 0, 720, 280, false, 280 },
-                                             StoredBounds { "WidthIgnored", 40, 50, 1000, 600, false, 600 },
-                                             StoredBounds { "LeftOfTheScreen", -300, 50, 720, 600, true, 600 },
-                                             StoredBounds { "AboveTheScreen", 40, -1, 720, 600, true, 600 },
-                                             StoredBounds { "OnAnUnpluggedMonitor", 3000, 2000, 720, 600, true, 600 },
-                                             StoredBounds { "RightOfTheScreen", 1290, 100, 720, 600, true, 600 },
-                                             StoredBounds { "BelowTheScreen", 40, 1060, 720, 600, true, 600 },
-                                             StoredBounds { "TitleBarAtTheRightEdge", 1270, 100, 720, 600, false, 600 },
-                                             StoredBounds { "TitleBarAtTheBottomEdge", 40, 1010, 720, 600, false, 600 }),
+                          // The display is 1280 x 1024, all of it work area; with no
+                          // window manager there is no frame.
+                          ::testing::Values (StoredBounds { "Placed", 40, 50, 720, 600, juce::Point<int> (40, 50), 600 },
+                                             StoredBounds { "TooHigh", 40, 50, 720, 2000, juce::Point<int> (40, 0), 1024 },
+                                             StoredBounds { "TooLow", 40, 50, 720, 100, juce::Point<int> (40, 50), 280 },
+                                             StoredBounds { "LimitsKept", 0, 0, 720, 280, juce::Point<int> (0, 0), 280 },
+                                             StoredBounds { "WidthIgnored", 40, 50, 1000, 600, juce::Point<int> (40, 50), 600 },
+                                             StoredBounds { "LeftOfTheScreen", -300, 50, 720, 600, std::nullopt, 600 },
+                                             StoredBounds { "AboveTheScreen", 40, -1, 720, 600, std::nullopt, 600 },
+                                             StoredBounds { "OnAnUnpluggedMonitor", 3000, 2000, 720, 600, std::nullopt, 600 },
+                                             StoredBounds { "RightOfTheScreen", 1290, 100, 720, 600, std::nullopt, 600 },
+                                             StoredBounds { "BelowTheScreen", 40, 1060, 720, 600, std::nullopt, 600 },
+                                             StoredBounds { "TitleBarAtTheRightEdge", 1270, 100, 720, 600, juce::Point<int> (560, 100), 600 },
+                                             StoredBounds { "TitleBarAtTheBottomEdge", 40, 1010, 720, 600, juce::Point<int> (40, 424), 600 },
+                                             StoredBounds { "ReachingPastTheCorner", 1200, 900, 720, 600, juce::Point<int> (560, 424), 600 },
+                                             StoredBounds { "TallWithoutAPlace", -1, -1, 720, 1400, std::nullopt, 1024 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (MainWindowTest, FirstStartCentresAWindowThatFitsItsContent)

@@ -12,7 +12,10 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // The program itself, built beside these tests, run as a user starts it: on
 // an X server of its own, with a home folder of its own.
@@ -193,8 +196,7 @@ void PrintTo (const StartBounds& bounds, std::ostream* os)
 }
 
 // With a window manager, which frames the window.
-class ProgramWindowTest : public ProgramTest,
-                          public ::testing::WithParamInterface<StartBounds>
+class ProgramWindowFixture : public ProgramTest
 {
 protected:
     void SetUp() override
@@ -273,6 +275,7 @@ protected:
     {
         const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
         std::optional<juce::Rectangle<int>> lastArea;
+        std::optional<juce::String> lastActive;
         int steadyReadings = 0;
 
         while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < 3)
@@ -283,9 +286,11 @@ protected:
             const auto steady = active && active->trim() == windowId && area && area == lastArea;
             steadyReadings = steady ? steadyReadings + 1 : 0;
             lastArea = area;
+            lastActive = active;
         }
 
-        EXPECT_EQ (steadyReadings, 3) << "the window never settled";
+        EXPECT_EQ (steadyReadings, 3) << "the window never settled: active " << lastActive.value_or ("none").trim()
+                                      << ", " << windowId << " at " << (lastArea ? lastArea->toString() : "nowhere");
         return steadyReadings == 3;
     }
 
@@ -307,6 +312,11 @@ protected:
     }
 
     PrivateDisplay display { true };
+};
+
+class ProgramWindowTest : public ProgramWindowFixture,
+                          public ::testing::WithParamInterface<StartBounds>
+{
 };
 
 // Start, quit, start again: the window does not creep by its frame's size.
@@ -342,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P (Starts, ProgramWindowTest,
                                              StartBounds { "FirstStart", std::nullopt }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-class ProgramWindowPlaceTest : public ProgramWindowTest
+class ProgramWindowPlaceTest : public ProgramWindowFixture
 {
 protected:
     // Minimised for longer than JUCE keeps its back buffer (3 s), then
@@ -366,6 +376,23 @@ protected:
             return std::nullopt;
 
         return placeOf (windowId);
+    }
+
+    // Polls xprop until the window manager has put the state on the window.
+    bool waitForWindowState (const juce::String& windowId, const char* state) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            if (const auto states = display.runTool ({ "xprop", "-id", windowId.toStdString(), "_NET_WM_STATE" }))
+                if (states->contains (state))
+                    return true;
+
+            juce::Thread::sleep (20);
+        }
+
+        return false;
     }
 
     // Drags the window by its title bar, as a user moves it.
@@ -665,5 +692,244 @@ TEST_F (ProgramTest, AQuitOnANearlyFullDiskKeepsThePreferencesFile)
     const auto inside = disk.seenInside();
     EXPECT_EQ (inside.getChildFile (preferencesFile().getFileName()).loadFileAsString(), juce::String (content));
     EXPECT_EQ (inside.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "the cut-off file is removed";
+}
+
+// A dialog that blocks the main window, and how the user opens it from the
+// main window whose client area is given.
+struct BlockingDialog
+{
+    const char* name;
+    bool (*open) (const PrivateDisplay&, juce::Rectangle<int> mainClient);
+    const char* windowPattern;
+    const char* searchField;
+};
+
+// The Option menu: "Preferences", a separator, "About".
+bool chooseFromOptionMenu (const PrivateDisplay& display, juce::Rectangle<int> mainClient, int itemsDown)
+{
+    // The menu bar's fourth item, after "File", "Edit" and "MIDI".
+    const auto menu = mainClient.getPosition() + juce::Point<int> (175, 10);
+    std::vector<std::string> command { "xdotool", "mousemove", std::to_string (menu.x), std::to_string (menu.y),
+                                       "sleep", "0.2", "mousedown", "1", "sleep", "0.1", "mouseup", "1", "sleep", "0.5" };
+
+    for (int item = 0; item < itemsDown; ++item)
+        command.insert (command.end(), { "key", "Down", "sleep", "0.2" });
+
+    command.insert (command.end(), { "key", "Return" });
+    return display.runTool (command).has_value();
+}
+
+// A way the main window comes back to the front while a dialog blocks it.
+struct MainWindowReturn
+{
+    const char* name;
+    bool (*bringForward) (const PrivateDisplay&, const juce::String& mainWindow, juce::Rectangle<int> dialogFrame);
+};
+
+// A click on the title bar, beside the dialog should it overlap.
+bool clickTitleBar (const PrivateDisplay& display, const juce::String& mainWindow, juce::Rectangle<int> dialogFrame)
+{
+    const auto frame = display.getFrameArea (mainWindow);
+    const auto client = display.getWindowArea (mainWindow);
+
+    if (! frame || ! client)
+        return false;
+
+    const auto y = (frame->getY() + client->getY()) / 2;
+
+    for (auto x = client->getX() + 40; x < client->getRight() - 80; x += 20)
+    {
+        if (! dialogFrame.contains (x, y))
+            return display.runTool ({ "xdotool", "mousemove", std::to_string (x), std::to_string (y),
+                                      "sleep", "0.2", "mousedown", "1", "sleep", "0.1", "mouseup", "1" })
+                .has_value();
+    }
+
+    return false;
+}
+
+void PrintTo (const std::tuple<BlockingDialog, MainWindowReturn>& param, std::ostream* os)
+{
+    *os << std::get<0> (param).name << " " << std::get<1> (param).name;
+}
+
+class ProgramDialogInFrontTest : public ProgramWindowFixture,
+                                 public ::testing::WithParamInterface<std::tuple<BlockingDialog, MainWindowReturn>>
+{
+protected:
+    // The stacking order once it has stayed the same for a moment.
+    juce::StringArray waitForSteadyStacking() const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+        juce::StringArray last;
+        int steadyReadings = 0;
+
+        while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < 3)
+        {
+            juce::Thread::sleep (100);
+            const auto order = display.getStackingOrder();
+            steadyReadings = order == last ? steadyReadings + 1 : 0;
+            last = order;
+        }
+
+        return last;
+    }
+
+    bool waitUntilGone (const juce::String& windowId) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            if (! display.getStackingOrder().contains (windowId))
+                return true;
+
+            juce::Thread::sleep (50);
+        }
+
+        return false;
+    }
+};
+
+// The window manager raises a clicked or activated window; the dialog that
+// blocks it must come along, or the program looks hung.
+TEST_P (ProgramDialogInFrontTest, TheDialogStaysInFrontOfTheMainWindow)
+{
+    const auto& [dialog, mainWindowReturn] = GetParam();
+    // Near the top of the screen: dialogs open about its middle.
+    storeBounds ({ 100, 20, 720, 600 });
+
+    const auto area = runProgram ([&, dialog = dialog, mainWindowReturn = mainWindowReturn] (const juce::String& mainWindow)
+    {
+        const auto client = display.getWindowArea (mainWindow);
+        ASSERT_TRUE (client);
+        // A user has worked in the list before: it holds the keyboard focus,
+        // which JUCE gives back to it when the main window is activated.
+        const auto list = client->getCentre();
+        ASSERT_TRUE (display.runTool ({ "xdotool", "mousemove", std::to_string (list.x), std::to_string (list.y),
+                                        "click", "1" }));
+        ASSERT_TRUE (dialog.open (display, *client));
+
+        const auto dialogWindow = display.waitForWindow (dialog.windowPattern, exitBound, dialog.searchField);
+        ASSERT_TRUE (dialogWindow) << "the dialog did not show";
+        const auto opened = waitForSteadyStacking();
+        ASSERT_GT (opened.indexOf (*dialogWindow), opened.indexOf (mainWindow)) << "the dialog opened behind";
+
+        const auto dialogFrame = display.getFrameArea (*dialogWindow);
+        ASSERT_TRUE (dialogFrame);
+        ASSERT_TRUE (mainWindowReturn.bringForward (display, mainWindow, *dialogFrame));
+
+        const auto order = waitForSteadyStacking();
+        EXPECT_GE (order.indexOf (mainWindow), 0);
+        EXPECT_GT (order.indexOf (*dialogWindow), order.indexOf (mainWindow))
+            << "the dialog went behind the main window: " << order.joinIntoString (" ");
+
+        EXPECT_TRUE (display.runTool ({ "wmctrl", "-i", "-c", dialogWindow->toStdString() }));
+        EXPECT_TRUE (waitUntilGone (*dialogWindow)) << "the dialog did not close";
+        // The program notices the chooser's process end a moment later, and
+        // takes no close of the main window before.
+        EXPECT_TRUE (waitUntilSettled (mainWindow));
+    });
+
+    EXPECT_TRUE (area);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Dialogs, ProgramDialogInFrontTest,
+    ::testing::Combine (
+        ::testing::Values (
+            BlockingDialog { "FileChooser",
+                             [] (const PrivateDisplay& display, juce::Rectangle<int>)
+                             { return display.runTool ({ "xdotool", "key", "ctrl+i" }).has_value(); },
+                             "zenity", "--class" },
+            BlockingDialog { "Preferences",
+                             [] (const PrivateDisplay& display, juce::Rectangle<int> client)
+                             { return chooseFromOptionMenu (display, client, 1); },
+                             "^Preferences$", "--name" },
+            BlockingDialog { "About",
+                             [] (const PrivateDisplay& display, juce::Rectangle<int> client)
+                             { return chooseFromOptionMenu (display, client, 2); },
+                             "^About$", "--name" }),
+        ::testing::Values (
+            MainWindowReturn { "TitleBarClick", clickTitleBar },
+            MainWindowReturn { "ActivatedByTheDesktop",
+                               [] (const PrivateDisplay& display, const juce::String& mainWindow, juce::Rectangle<int>)
+                               { return display.runTool ({ "wmctrl", "-i", "-a", mainWindow.toStdString() }).has_value(); } })),
+    [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name; });
+
+// Preferences as they are left behind, key by key.
+struct StoredPlace
+{
+    const char* name;
+    std::vector<std::pair<const char*, int>> entries;
+};
+
+void PrintTo (const StoredPlace& place, std::ostream* os)
+{
+    *os << place.name;
+}
+
+class ProgramWindowOnScreenTest : public ProgramWindowFixture,
+                                  public ::testing::WithParamInterface<StoredPlace>
+{
+};
+
+// Title bar, borders and bottom edge all within reach; where it opens is
+// what it stores, and it opens there again.
+TEST_P (ProgramWindowOnScreenTest, ItOpensWhollyWithinTheScreen)
+{
+    const auto& entries = GetParam().entries;
+    storePreferences ([&entries] (juce::XmlElement& root)
+    {
+        for (const auto& [key, value] : entries)
+            root.createNewChildElement (key)->setAttribute ("Value", value);
+    });
+
+    std::optional<juce::Rectangle<int>> frame;
+    const auto area = runProgram ([&] (const juce::String& windowId) { frame = display.getFrameArea (windowId); });
+
+    ASSERT_TRUE (area && frame);
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*frame)) << frame->toString();
+    EXPECT_EQ (storedBounds(), area);
+
+    const auto again = runProgram();
+    ASSERT_TRUE (again);
+    EXPECT_EQ (*again, *area);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Places, ProgramWindowOnScreenTest,
+    ::testing::Values (
+        StoredPlace { "ReachingPastTheCorner", { { "MainWindowPositionX", 1200 }, { "MainWindowPositionY", 900 },
+                                                 { "MainWindowWidth", 720 }, { "MainWindowHeight", 600 } } },
+        StoredPlace { "TallerThanTheScreen", { { "MainWindowPositionX", 100 }, { "MainWindowPositionY", 100 },
+                                               { "MainWindowWidth", 720 }, { "MainWindowHeight", 10000 } } },
+        StoredPlace { "TallWithoutAPlace", { { "MainWindowHeight", 1400 } } },
+        // What a quit while maximised used to store.
+        StoredPlace { "LeftMaximised", { { "MainWindowPositionX", -1 }, { "MainWindowPositionY", -1 },
+                                         { "MainWindowWidth", 720 }, { "MainWindowHeight", 1005 } } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// Maximised from its title bar and quit so: it stores, and opens next time
+// at, the place it had before.
+TEST_F (ProgramWindowPlaceTest, QuitMaximisedItKeepsItsNormalPlace)
+{
+    const juce::Rectangle<int> stored (100, 100, 720, 600);
+    storeBounds (stored);
+
+    const auto area = runProgram ([&] (const juce::String& windowId)
+    {
+        ASSERT_TRUE (display.runTool ({ "wmctrl", "-i", "-r", windowId.toStdString(), "-b", "add,maximized_vert,maximized_horz" }));
+        ASSERT_TRUE (waitForWindowState (windowId, "_NET_WM_STATE_MAXIMIZED_VERT"));
+        ASSERT_TRUE (waitUntilSettled (windowId));
+    });
+
+    ASSERT_TRUE (area);
+    EXPECT_NE (*area, stored) << "it was not maximised";
+    EXPECT_EQ (storedBounds(), stored);
+
+    const auto again = runProgram();
+    ASSERT_TRUE (again);
+    EXPECT_EQ (*again, stored);
 }
 }

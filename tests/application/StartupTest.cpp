@@ -342,7 +342,8 @@ TEST_F (StartupTest, OutOfRangePreferencesStartACentredWindowWithTheTallestRows)
 
     auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
     const auto bounds = window->getBounds();
-    EXPECT_EQ (bounds.getHeight(), 1400);
+    // As tall as the window may be, or as the screen's work area lets it.
+    EXPECT_EQ (bounds.getHeight(), juce::jmin (1400, window->getParentMonitorArea().getHeight()));
     EXPECT_LE (bounds.getCentre().getDistanceFrom (window->getParentMonitorArea().getCentre()), 1) << bounds.toString();
 
     auto& tabs = *dynamic_cast<MainComponent&> (*window->getContentComponent()).getTabbedComponent();

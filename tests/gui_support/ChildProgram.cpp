@@ -233,13 +233,14 @@ std::optional<juce::String> PrivateDisplay::runTool (std::vector<std::string> ar
     return ChildProgram::run (arguments, { { "DISPLAY", name } });
 }
 
-std::optional<juce::String> PrivateDisplay::waitForWindow (const std::string& titlePattern, int timeoutMilliseconds) const
+std::optional<juce::String> PrivateDisplay::waitForWindow (const std::string& titlePattern, int timeoutMilliseconds,
+                                                           const std::string& field) const
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
 
     for (;;)
     {
-        if (const auto found = runTool ({ "xdotool", "search", "--onlyvisible", "--name", titlePattern }))
+        if (const auto found = runTool ({ "xdotool", "search", "--onlyvisible", field, titlePattern }))
             if (const auto first = found->upToFirstOccurrenceOf ("\n", false, false).trim(); first.isNotEmpty())
                 return first;
 
@@ -266,7 +267,7 @@ std::optional<juce::Rectangle<int>> PrivateDisplay::getWindowArea (const juce::S
                                  valueOf ("Width:"), valueOf ("Height:"));
 }
 
-std::optional<juce::Point<int>> PrivateDisplay::getFrameOrigin (const juce::String& windowId) const
+std::optional<juce::Rectangle<int>> PrivateDisplay::getFrameArea (const juce::String& windowId) const
 {
     const auto area = getWindowArea (windowId);
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
@@ -280,7 +281,30 @@ std::optional<juce::Point<int>> PrivateDisplay::getFrameOrigin (const juce::Stri
     if (values.size() != 4)
         return std::nullopt;
 
-    return area->getPosition() - juce::Point<int> (values[0].trim().getIntValue(), values[2].trim().getIntValue());
+    return juce::BorderSize<int> (values[2].trim().getIntValue(), values[0].trim().getIntValue(),
+                                  values[3].trim().getIntValue(), values[1].trim().getIntValue()).addedTo (*area);
+}
+
+std::optional<juce::Point<int>> PrivateDisplay::getFrameOrigin (const juce::String& windowId) const
+{
+    if (const auto frame = getFrameArea (windowId))
+        return frame->getPosition();
+
+    return std::nullopt;
+}
+
+juce::StringArray PrivateDisplay::getStackingOrder() const
+{
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400001, 0x600007",
+    // given back in decimal as xdotool gives them.
+    juce::StringArray order;
+
+    if (const auto stacking = runTool ({ "xprop", "-root", "_NET_CLIENT_LIST_STACKING" }))
+        for (const auto& id : juce::StringArray::fromTokens (stacking->fromFirstOccurrenceOf ("#", false, false), ",", {}))
+            if (id.trim().isNotEmpty())
+                order.add (juce::String (id.trim().getHexValue64()));
+
+    return order;
 }
 
 juce::File getTestProgramFile()

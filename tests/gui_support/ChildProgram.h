@@ -69,8 +69,10 @@ public:
     std::optional<juce::String> runTool (std::vector<std::string> arguments) const;
 
     // The X window that holds a title matching the pattern (xdotool's
-    // regular expression), polled until one is visible or the time-out.
-    std::optional<juce::String> waitForWindow (const std::string& titlePattern, int timeoutMilliseconds = 20000) const;
+    // regular expression), polled until one is visible or the time-out;
+    // "--class" as the field matches the window's class instead.
+    std::optional<juce::String> waitForWindow (const std::string& titlePattern, int timeoutMilliseconds = 20000,
+                                               const std::string& field = "--name") const;
 
     // The window's client area in screen coordinates (xwininfo).
     std::optional<juce::Rectangle<int>> getWindowArea (const juce::String& windowId) const;
@@ -78,6 +80,13 @@ public:
     // Where the window manager's frame around the window begins: its
     // client area's top left less the frame's left and top extents.
     std::optional<juce::Point<int>> getFrameOrigin (const juce::String& windowId) const;
+
+    // The whole of the window manager's frame around the window, title bar
+    // and borders included.
+    std::optional<juce::Rectangle<int>> getFrameArea (const juce::String& windowId) const;
+
+    // The managed windows from the bottom of the stack to its top.
+    juce::StringArray getStackingOrder() const;
 
 private:
     std::unique_ptr<ChildProgram> server;
