@@ -2,7 +2,9 @@
 
 #include "application/ApplicationMenuManager.h"
 #include "application/CommandID.h"
+#include "application/ApplicationQuit.h"
 #include "application/FileDialogProcessor.h"
+#include "resources/CWQVResource.h"
 #include "ui/HeaderComponent.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainComponent.h"
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -340,6 +343,73 @@ TEST_F (MenuImportTest, TheMainWindowTakesNoInputWhileTheDesktopsChooserIsOpen)
     EXPECT_EQ (seen.selectionAfterClick, std::vector<int> { 1 }) << "a click on row 3 went through";
     EXPECT_FALSE (window->isCurrentlyBlockedByAnotherModalComponent());
     EXPECT_FALSE (undoManager().canUndo());
+}
+
+// The session ends while the desktop's chooser is open over unsent changes:
+// the chooser is closed and the quit asks its question.
+TEST_F (MenuImportTest, ASignalClosesTheDesktopsChooserAndTheQuitAsks)
+{
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "neither zenity nor kdialog is installed";
+
+    chooseFile (writeUnit ("osc"));
+    ASSERT_TRUE (importWithChooser());
+    zarnet_application::FileDialogProcessor::setChooserRunner ({});
+    zarnet_application::QuitRequestRecorder quits;
+
+    const auto chooserProcesses = []
+    {
+        auto children = childProcessesNamed ("zenity");
+        const auto others = childProcessesNamed ("kdialog");
+        children.insert (children.end(), others.begin(), others.end());
+        return children;
+    };
+
+    auto closedByTheTest = std::make_shared<bool> (false);
+    std::function<void()> whileChoosing = [&]
+    {
+        if (chooserProcesses().empty())
+        {
+            juce::Timer::callAfterDelay (20, whileChoosing);
+            return;
+        }
+
+        EXPECT_EQ (std::raise (SIGTERM), 0);
+
+        // A bound for a chooser the quit left open, not a time-out under test.
+        juce::Timer::callAfterDelay (10000, [closedByTheTest, chooserProcesses]
+        {
+            for (auto child : chooserProcesses())
+            {
+                *closedByTheTest = true;
+                ::kill (child, SIGTERM);
+            }
+        });
+    };
+    juce::MessageManager::callAsync (whileChoosing);
+
+    EXPECT_FALSE (importWithChooser());
+
+    juce::String askedTitle;
+    pelto_gui_test::whenDialogShows ([&askedTitle] (juce::DialogWindow& question)
+    {
+        askedTitle = question.getName();
+
+        if (auto* yes = pelto_gui_test::findTextButton (question, "Yes"))
+            yes->triggerClick();
+        else
+            question.exitModalState (0);
+    });
+    EXPECT_TRUE (pelto_test::pumpMessagesUntil ([&askedTitle] { return askedTitle.isNotEmpty(); }));
+    pelto_test::dispatchPendingMessages();
+
+    EXPECT_FALSE (*closedByTheTest) << "the chooser stayed open";
+    EXPECT_EQ (askedTitle, getLocalizedText ("FileDiscardCheckTitle"));
+    EXPECT_EQ (quits.getNumQuitRequests(), 1);
+
+    // The killed chooser, for the tests that look for one later.
+    for (auto child : chooserProcesses())
+        ::waitpid (child, nullptr, 0);
 }
 
 TEST_F (MenuImportTest, WhileAModalDialogIsUpNoChooserOpens)
