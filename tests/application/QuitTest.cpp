@@ -339,11 +339,18 @@ protected:
     }
 };
 
+// Runs as a child on an X server of its own with a window manager: the
+// keys go to whichever window the desktop has made active.
+constexpr const char* dialogQuitChildVariable = "PELTO_DIALOG_QUIT_CHILD";
+
 // With unsent changes the question cannot come while another dialog is up:
 // the quit waits, the dialog keeps its keyboard, and the question comes once
 // the dialog has closed.
 TEST_P (DialogQuitTest, WithUnsentChangesTheQuitAsksOnceTheDialogHasClosed)
 {
+    if (juce::SystemStats::getEnvironmentVariable (dialogQuitChildVariable, {}).isEmpty())
+        GTEST_SKIP() << "runs as a child of DialogQuitOnADesktop";
+
     makeAnEdit();
     bool waitedQuietly = false;
 
@@ -399,6 +406,20 @@ INSTANTIATE_TEST_SUITE_P (Dialogs, DialogQuitTest,
                           ::testing::Values (DialogCase { "About", &showAboutDialog },
                                              DialogCase { "Preferences", &showPreferencesDialog }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (DialogQuitOnADesktop, TheDialogKeepsItsKeyboardAndTheQuitAsksAfterIt)
+{
+    pelto_gui_test::PrivateDisplay display (true);
+    ASSERT_FALSE (display.getName().empty()) << "no X server or window manager";
+
+    const auto self = pelto_gui_test::getTestProgramFile().getFullPathName().toStdString();
+    pelto_gui_test::ChildProgram child ({ self, "--gtest_filter=Dialogs/DialogQuitTest.WithUnsentChangesTheQuitAsksOnceTheDialogHasClosed/*" },
+                                        { { "DISPLAY", display.getName() }, { dialogQuitChildVariable, "1" } });
+
+    // A bound for a hung dialog, not a measured time.
+    EXPECT_EQ (child.waitForExit (120000), 0) << child.getOutput();
+    EXPECT_TRUE (child.getOutput().contains ("[  PASSED  ] 2 tests")) << child.getOutput();
+}
 
 // The start-up port scan held open until the test lets it end.
 class ScanQuitTest : public ApplicationFixture
