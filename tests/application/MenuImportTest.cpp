@@ -365,7 +365,31 @@ TEST_F (MenuImportTest, ASignalClosesTheDesktopsChooserAndTheQuitAsks)
         return children;
     };
 
-    auto closedByTheTest = std::make_shared<bool> (false);
+    // A bound for a chooser the quit left open, not a time-out under test.
+    struct FallbackCloser : private juce::Timer
+    {
+        explicit FallbackCloser (std::function<std::vector<pid_t>()> findChoosers) : choosers (std::move (findChoosers)) {}
+        ~FallbackCloser() override { stopTimer(); }
+
+        void closeLater() { startTimer (10000); }
+
+        void timerCallback() override
+        {
+            stopTimer();
+
+            for (auto child : choosers())
+            {
+                closed = true;
+                ::kill (child, SIGTERM);
+            }
+        }
+
+        std::function<std::vector<pid_t>()> choosers;
+        bool closed = false;
+    };
+
+    FallbackCloser closer (chooserProcesses);
+    bool signalled = false;
     std::function<void()> whileChoosing = [&]
     {
         if (chooserProcesses().empty())
@@ -374,17 +398,9 @@ TEST_F (MenuImportTest, ASignalClosesTheDesktopsChooserAndTheQuitAsks)
             return;
         }
 
+        signalled = true;
         EXPECT_EQ (std::raise (SIGTERM), 0);
-
-        // A bound for a chooser the quit left open, not a time-out under test.
-        juce::Timer::callAfterDelay (10000, [closedByTheTest, chooserProcesses]
-        {
-            for (auto child : chooserProcesses())
-            {
-                *closedByTheTest = true;
-                ::kill (child, SIGTERM);
-            }
-        });
+        closer.closeLater();
     };
     juce::MessageManager::callAsync (whileChoosing);
 
@@ -403,7 +419,8 @@ TEST_F (MenuImportTest, ASignalClosesTheDesktopsChooserAndTheQuitAsks)
     EXPECT_TRUE (pelto_test::pumpMessagesUntil ([&askedTitle] { return askedTitle.isNotEmpty(); }));
     pelto_test::dispatchPendingMessages();
 
-    EXPECT_FALSE (*closedByTheTest) << "the chooser stayed open";
+    EXPECT_TRUE (signalled);
+    EXPECT_FALSE (closer.closed) << "the chooser stayed open";
     EXPECT_EQ (askedTitle, getLocalizedText ("FileDiscardCheckTitle"));
     EXPECT_EQ (quits.getNumQuitRequests(), 1);
 

@@ -317,26 +317,46 @@ protected:
     // after the action (answers whether it had to be).
     bool showDialogAndRun (std::function<void (juce::DialogWindow&)> action)
     {
-        auto closedByTheTest = std::make_shared<bool> (false);
+        FallbackCloser closer;
 
-        pelto_gui_test::whenDialogShows ([action, closedByTheTest] (juce::DialogWindow& dialog)
+        pelto_gui_test::whenDialogShows ([action, &closer] (juce::DialogWindow& dialog)
         {
+            juce::Component::SafePointer<juce::DialogWindow> window (&dialog);
             action (dialog);
 
-            // A bound for a dialog the test could not close, not a time-out under test.
-            juce::Timer::callAfterDelay (10000, [closedByTheTest, window = juce::Component::SafePointer<juce::DialogWindow> (&dialog)]
-            {
-                if (window != nullptr)
-                {
-                    *closedByTheTest = true;
-                    window->exitModalState (0);
-                }
-            });
+            if (window != nullptr)
+                closer.closeLater (*window);
         });
 
         GetParam().show();
-        return *closedByTheTest;
+        return closer.closed;
     }
+
+    // A bound for a dialog the test could not close, not a time-out under test.
+    struct FallbackCloser : private juce::Timer
+    {
+        ~FallbackCloser() override { stopTimer(); }
+
+        void closeLater (juce::DialogWindow& dialog)
+        {
+            window = &dialog;
+            startTimer (10000);
+        }
+
+        void timerCallback() override
+        {
+            stopTimer();
+
+            if (window != nullptr)
+            {
+                closed = true;
+                window->exitModalState (0);
+            }
+        }
+
+        juce::Component::SafePointer<juce::DialogWindow> window;
+        bool closed = false;
+    };
 };
 
 // Runs as a child on an X server of its own with a window manager: the
@@ -356,14 +376,30 @@ TEST_P (DialogQuitTest, WithUnsentChangesTheQuitAsksOnceTheDialogHasClosed)
 
     const auto closedByTheTest = showDialogAndRun ([&] (juce::DialogWindow& dialog)
     {
+        // The window manager activates a new window on its own time.
+        const auto dialogId = juce::String ((juce::pointer_sized_int) dialog.getPeer()->getNativeHandle());
+        EXPECT_TRUE (pelto_test::pumpMessagesUntil ([&dialogId]
+        {
+            const auto active = pelto_gui_test::ChildProgram::run ({ "xdotool", "getactivewindow" }, {});
+            const auto focused = pelto_gui_test::ChildProgram::run ({ "xdotool", "getwindowfocus" }, {});
+            return active && focused && active->trim() == dialogId && focused->trim() == dialogId;
+        })) << "the dialog never took the keyboard";
+
         EXPECT_EQ (std::raise (SIGTERM), 0);
         waitedQuietly = pelto_test::pumpMessagesUntil ([this] { return desktopQuitOf (*application).isWaiting(); });
         pelto_test::dispatchPendingMessages();
         waitedQuietly = waitedQuietly && juce::Component::getCurrentlyModalComponent() == &dialog && numQuitRequests() == 0;
 
         // The user's Escape, through the X server to the window that has
-        // the keyboard.
-        EXPECT_TRUE (pelto_gui_test::ChildProgram::run ({ "xdotool", "key", "Escape" }, {}));
+        // the keyboard; pressed again if a slow dialog missed it.
+        juce::Component::SafePointer<juce::DialogWindow> window (&dialog);
+        const auto isUp = [&window] { return window != nullptr && window->isCurrentlyModal(); };
+
+        for (int press = 0; press < 10 && isUp(); ++press)
+        {
+            EXPECT_TRUE (pelto_gui_test::ChildProgram::run ({ "xdotool", "key", "Escape" }, {}));
+            pelto_test::pumpMessagesUntil ([&isUp] { return ! isUp(); }, 500);
+        }
     });
 
     QuitQuestionAnswer answer ("Yes");
