@@ -72,13 +72,6 @@ bool isModalDialogShowing()
     return ui::ModalDialogState::getInstance()->isModalDialogShowing();
 }
 
-// Menus, keys and buttons invoke for the user; only the program's own code
-// (the automatic receive at start-up) invokes directly.
-bool isInvokedByTheProgram (const juce::ApplicationCommandTarget::InvocationInfo& info)
-{
-    return info.invocationMethod == juce::ApplicationCommandTarget::InvocationInfo::direct;
-}
-
 template <class Status>
 bool hasSelectedRow()
 {
@@ -177,7 +170,7 @@ bool ApplicationMenuCommands::perform (const InvocationInfo& info)
         case showAbout:              return showAboutDialog();
         case openDebugWindow:        return openDebugWindowCommand();
         case receiveUserEnvironment: return true;
-        case receiveUserData:        return receiveUserDataCommand (! isInvokedByTheProgram (info));
+        case receiveUserData:        return receiveUserDataCommand();
         case sendUserData:           return sendUserDataCommand();
         default:                     return false;
     }

@@ -5,11 +5,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <utility>
+
 namespace zarnet_application
 {
 namespace
 {
 QuitRequestRecorder* recorder = nullptr;
+bool quitQuestionUp = false;
+bool quitMade = false;
 }
 
 void quitApplication()
@@ -20,6 +24,8 @@ void quitApplication()
         return;
     }
 
+    quitMade = true;
+
     // On X11 a quit made in the call chain that a nested modal loop has just
     // left stays unseen until some later event wakes the loop. The timer
     // thread's message is such an event, so the quit made from it ends the
@@ -29,11 +35,25 @@ void quitApplication()
 
 bool quitIfConfirmed()
 {
-    if (application::FileDiscardChecker().check() != 0 || ! midi::midiDeviceScanIdle)
+    const auto wasUp = std::exchange (quitQuestionUp, true);
+    const auto confirmed = application::FileDiscardChecker().check() == 0;
+    quitQuestionUp = wasUp;
+
+    if (! confirmed || ! midi::midiDeviceScanIdle)
         return false;
 
     quitApplication();
     return true;
+}
+
+bool isQuitQuestionUp()
+{
+    return quitQuestionUp;
+}
+
+bool isQuitUnderWay()
+{
+    return recorder != nullptr ? recorder->getNumQuitRequests() > 0 : quitMade;
 }
 
 QuitRequestRecorder::QuitRequestRecorder()

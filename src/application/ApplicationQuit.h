@@ -12,6 +12,12 @@ void quitApplication();
 // stays in the program. True when it quits.
 bool quitIfConfirmed();
 
+// True while quitIfConfirmed's question is up.
+bool isQuitQuestionUp();
+
+// True once quitApplication() has been called.
+bool isQuitUnderWay();
+
 // While one exists, quitApplication() only counts its calls, so that a test
 // can see at once whether a quit was asked for while its message loop keeps
 // running. One at a time.

@@ -1,6 +1,7 @@
 #include "application/ApplicationStartupProcess.h"
 
 #include "application/ApplicationMenuManager.h"
+#include "application/ApplicationQuit.h"
 #include "application/CommandID.h"
 #include "midi/MidiDeviceManager.h"
 #include "preferences/PreferencesData.h"
@@ -48,7 +49,8 @@ void ApplicationStartupProcess::handleAsyncUpdate()
     if (done)
         return;
 
-    if (zarnet_preferences::PreferencesData::getInstance()->getBool ("AutoReceive", true))
+    // A quit asked for during the scan has gone ahead at its end.
+    if (! isQuitUnderWay() && zarnet_preferences::PreferencesData::getInstance()->getBool ("AutoReceive", true))
         zarnet_menu::ApplicationMenuManager::getInstance()->getCommandManager().invokeDirectly (zarnet_menu::receiveUserData, false);
 
     done = true;

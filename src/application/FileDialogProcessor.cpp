@@ -11,9 +11,28 @@ namespace zarnet_application
 {
 namespace
 {
+// Set while the desktop's chooser is open: a request to close it.
+bool* closeRequest = nullptr;
+
+// JUCE's modal run of the desktop's chooser (a process of its own) waits for
+// the chooser's answer once a quit has ended its loop, and the program stops
+// repainting until the user closes the chooser. Launched asynchronously, the
+// chooser process is killed when the chooser object goes.
 juce::File runChooser (juce::FileChooser& chooser)
 {
-    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    bool finished = false;
+    bool closeRequested = false;
+    const juce::ScopedValueSetter<bool*> openChooser (closeRequest, &closeRequested);
+
+    chooser.launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                         [&finished] (const juce::FileChooser&) { finished = true; });
+
+    // Ends with the chooser, a close request or a quit.
+    while (! finished && ! closeRequested && juce::MessageManager::getInstance()->runDispatchLoopUntil (20))
+    {
+    }
+
+    return finished ? chooser.getResult() : juce::File();
 }
 
 FileDialogProcessor::ChooserRunner& chooserRunner()
@@ -61,6 +80,12 @@ bool FileDialogProcessor::importWithFileChooser()
     }
 
     return true;
+}
+
+void FileDialogProcessor::closeOpenChooser()
+{
+    if (closeRequest != nullptr)
+        *closeRequest = true;
 }
 
 void FileDialogProcessor::setChooserRunner (ChooserRunner runner)

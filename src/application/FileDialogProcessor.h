@@ -21,5 +21,9 @@ public:
     // Lets a test pick the file in place of the user; an empty runner brings
     // back the desktop's dialog.
     static void setChooserRunner (ChooserRunner runner);
+
+    // Closes the desktop's chooser if one is open, as its Cancel does. For a
+    // quit, which must not wait for the user to close it.
+    static void closeOpenChooser();
 };
 }

@@ -45,11 +45,12 @@ bool sendUserDataCommand()
     return true;
 }
 
-bool receiveUserDataCommand (bool askBeforeDiscarding)
+bool receiveUserDataCommand()
 {
     // A receive replaces the whole set and its history: unsent edits would
-    // be lost with no way back.
-    if (askBeforeDiscarding && application::FileDiscardChecker().check() != 0)
+    // be lost with no way back. The one at start-up too: a file dropped
+    // during the first port scan is such an edit.
+    if (application::FileDiscardChecker().check() != 0)
         return true;
 
     if (! checkUsbMidiDriver())

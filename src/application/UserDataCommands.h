@@ -4,4 +4,4 @@
 bool sendUserDataCommand();
 // Asked by the user, a receive over unsent changes first asks whether to
 // discard them; the automatic receive at start-up asks nothing.
-bool receiveUserDataCommand (bool askBeforeDiscarding);
+bool receiveUserDataCommand();

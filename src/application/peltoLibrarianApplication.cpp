@@ -35,8 +35,8 @@ void peltoLibrarianApplication::initialise (const juce::String& commandLine)
     {
         juce::MessageManager::callAsync ([]
         {
-            if (auto* application = juce::JUCEApplicationBase::getInstance())
-                application->systemRequestedQuit();
+            if (auto* application = dynamic_cast<peltoLibrarianApplication*> (juce::JUCEApplicationBase::getInstance()))
+                application->quitRequestedByTheDesktop();
         });
     });
 
@@ -44,6 +44,9 @@ void peltoLibrarianApplication::initialise (const juce::String& commandLine)
     CurrentLanguageModel::detectLanguage();
     CurrentLanguageModel::setUpDefaultTypeface();
     CurrentLanguageModel::runStartupSteps();
+
+    // After the services it listens to, so that it goes before them.
+    desktopQuitRequest = std::make_unique<zarnet_application::DesktopQuitRequest>();
 
     zarnet_ui::MainWindowManager::getInstance()->openMainWindow();
     zarnet_application::CommandLineProcessor().process (commandLine);
@@ -88,6 +91,12 @@ void peltoLibrarianApplication::shutdown()
 void peltoLibrarianApplication::anotherInstanceStarted (const juce::String& commandLine)
 {
     zarnet_application::CommandLineProcessor().process (commandLine);
+}
+
+void peltoLibrarianApplication::quitRequestedByTheDesktop()
+{
+    if (desktopQuitRequest != nullptr)
+        desktopQuitRequest->request();
 }
 
 void peltoLibrarianApplication::systemRequestedQuit()

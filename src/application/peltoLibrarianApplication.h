@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "application/ApplicationStartupProcess.h"
+#include "application/DesktopQuitRequest.h"
 #include "platform/InstanceChannelListener.h"
 #include "platform/TerminationSignalWatcher.h"
 #include "ui/DefaultLookAndFeel.h"
@@ -32,6 +33,12 @@ public:
 
     zarnet_application::ApplicationStartupProcess& getStartupProcess() { return startupProcess; }
 
+    // A quit asked for by a signal.
+    void quitRequestedByTheDesktop();
+
+    // Null before initialise.
+    const zarnet_application::DesktopQuitRequest* getDesktopQuitRequest() const { return desktopQuitRequest.get(); }
+
 private:
     // JUCE's own single-instance lock decides which start runs; on Linux
     // JUCE does not deliver the command line, the instance channel does.
@@ -40,6 +47,7 @@ private:
     zarnet_application::ApplicationStartupProcess startupProcess;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
     std::unique_ptr<platform::InstanceChannelListener> otherInstances;
+    std::unique_ptr<zarnet_application::DesktopQuitRequest> desktopQuitRequest;
     std::unique_ptr<platform::TerminationSignalWatcher> terminationSignals;
 
     JUCE_DECLARE_NON_COPYABLE (peltoLibrarianApplication)

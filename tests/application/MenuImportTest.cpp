@@ -2,7 +2,9 @@
 
 #include "application/ApplicationMenuManager.h"
 #include "application/CommandID.h"
+#include "application/ApplicationQuit.h"
 #include "application/FileDialogProcessor.h"
+#include "resources/CWQVResource.h"
 #include "ui/HeaderComponent.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainComponent.h"
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -360,6 +363,90 @@ TEST_F (MenuImportTest, TheMainWindowTakesNoInputWhileTheDesktopsChooserIsOpen)
     EXPECT_EQ (seen.selectionAfterClick, std::vector<int> { 1 }) << "a click on row 3 went through";
     EXPECT_FALSE (window->isCurrentlyBlockedByAnotherModalComponent());
     EXPECT_FALSE (undoManager().canUndo());
+}
+
+// The session ends while the desktop's chooser is open over unsent changes:
+// the chooser is closed and the quit asks its question.
+TEST_F (MenuImportTest, ASignalClosesTheDesktopsChooserAndTheQuitAsks)
+{
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "neither zenity nor kdialog is installed";
+
+    chooseFile (writeUnit ("osc"));
+    ASSERT_TRUE (importWithChooser());
+    zarnet_application::FileDialogProcessor::setChooserRunner ({});
+    zarnet_application::QuitRequestRecorder quits;
+
+    const auto chooserProcesses = []
+    {
+        auto children = childProcessesNamed ("zenity");
+        const auto others = childProcessesNamed ("kdialog");
+        children.insert (children.end(), others.begin(), others.end());
+        return children;
+    };
+
+    // A bound for a chooser the quit left open, not a time-out under test.
+    struct FallbackCloser : private juce::Timer
+    {
+        explicit FallbackCloser (std::function<std::vector<pid_t>()> findChoosers) : choosers (std::move (findChoosers)) {}
+        ~FallbackCloser() override { stopTimer(); }
+
+        void closeLater() { startTimer (10000); }
+
+        void timerCallback() override
+        {
+            stopTimer();
+
+            for (auto child : choosers())
+            {
+                closed = true;
+                ::kill (child, SIGTERM);
+            }
+        }
+
+        std::function<std::vector<pid_t>()> choosers;
+        bool closed = false;
+    };
+
+    FallbackCloser closer (chooserProcesses);
+    bool signalled = false;
+    std::function<void()> whileChoosing = [&]
+    {
+        if (chooserProcesses().empty())
+        {
+            juce::Timer::callAfterDelay (20, whileChoosing);
+            return;
+        }
+
+        signalled = true;
+        EXPECT_EQ (std::raise (SIGTERM), 0);
+        closer.closeLater();
+    };
+    juce::MessageManager::callAsync (whileChoosing);
+
+    EXPECT_FALSE (importWithChooser());
+
+    juce::String askedTitle;
+    pelto_gui_test::whenDialogShows ([&askedTitle] (juce::DialogWindow& question)
+    {
+        askedTitle = question.getName();
+
+        if (auto* yes = pelto_gui_test::findTextButton (question, "Yes"))
+            yes->triggerClick();
+        else
+            question.exitModalState (0);
+    });
+    EXPECT_TRUE (pelto_test::pumpMessagesUntil ([&askedTitle] { return askedTitle.isNotEmpty(); }));
+    pelto_test::dispatchPendingMessages();
+
+    EXPECT_TRUE (signalled);
+    EXPECT_FALSE (closer.closed) << "the chooser stayed open";
+    EXPECT_EQ (askedTitle, getLocalizedText ("FileDiscardCheckTitle"));
+    EXPECT_EQ (quits.getNumQuitRequests(), 1);
+
+    // The killed chooser, for the tests that look for one later.
+    for (auto child : chooserProcesses())
+        ::waitpid (child, nullptr, 0);
 }
 
 TEST_F (MenuImportTest, WhileAModalDialogIsUpNoChooserOpens)

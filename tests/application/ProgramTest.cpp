@@ -311,6 +311,24 @@ protected:
         return false;
     }
 
+    // Polls until the desktop's file chooser is up (or gone).
+    bool waitForChooser (bool up) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            const auto found = display.runTool ({ "xdotool", "search", "--onlyvisible", "--class", "zenity" });
+
+            if ((found && found->trim().isNotEmpty()) == up)
+                return true;
+
+            juce::Thread::sleep (50);
+        }
+
+        return false;
+    }
+
     PrivateDisplay display { true };
 };
 
@@ -416,6 +434,34 @@ protected:
             && waitUntilSettled (windowId);
     }
 };
+
+// The desktop's file chooser (zenity, a program of its own) open when the
+// session ends: it is closed, and the program quits.
+class ProgramChooserTest : public ProgramWindowTest
+{
+};
+
+TEST_F (ProgramChooserTest, ASignalWhileTheFileChooserIsOpenClosesItAndQuits)
+{
+    if (! juce::File ("/usr/bin/zenity").existsAsFile())
+        GTEST_SKIP() << "zenity is not installed";
+
+    storePreferences();
+    juce::String windowId;
+    auto program = startProgram (display, windowId);
+    ASSERT_NE (program, nullptr);
+    ASSERT_TRUE (waitUntilSettled (windowId));
+
+    ASSERT_TRUE (display.runTool ({ "xdotool", "key", "--clearmodifiers", "ctrl+i" }));
+    ASSERT_TRUE (waitForChooser (true)) << "no chooser came up";
+
+    ASSERT_TRUE (program->sendSignal (SIGTERM));
+
+    const auto exitCode = program->waitForExit (exitBound);
+    EXPECT_EQ (exitCode, 0) << program->getOutput() << (exitCode ? "" : "the program hung\n");
+    EXPECT_TRUE (waitForChooser (false)) << "the chooser is still open";
+    EXPECT_TRUE (storedInt ("MainWindowPositionX").has_value()) << "the preferences were written";
+}
 
 TEST_F (ProgramWindowPlaceTest, MinimisedAndRestoredItStaysWhereItWas)
 {

@@ -443,24 +443,65 @@ INSTANTIATE_TEST_SUITE_P (Questions, SendRefusalTest,
                                              RefusalCase { "DriverWarning", false, "Other driver" }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-// The automatic receive at start-up invokes the command directly: it asks
-// nothing, whatever the set holds.
-TEST_F (UserDataCommandsTest, TheProgramsOwnReceiveReplacesUnsentChangesWithoutAQuestionAndLeavesNoHistory)
+// The automatic receive at start-up over an edit made while the first port
+// scan ran (a file dropped on a list) asks the same question.
+struct StartupReceiveCase
 {
-    startWithDevice();
-    loadUnitIntoTheSet();
-    pelto_test::dispatchPendingMessages();
-    ASSERT_TRUE (title().endsWith ("*"));
+    const char* name;
+    const char* answerKey;
+    bool receives;
+};
 
-    DialogCounter unasked;
-    invoke (zarnet_menu::receiveUserData);
-
-    EXPECT_EQ (unasked.count(), 0);
-    expectTheSetHoldsTheDevicesSlots();
-    EXPECT_FALSE (undoManager().canUndo());
-    EXPECT_FALSE (isEdited());
-    EXPECT_FALSE (title().endsWith ("*"));
+void PrintTo (const StartupReceiveCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
+
+class StartupReceiveQuestionTest : public UserDataCommandsTest,
+                                   public ::testing::WithParamInterface<StartupReceiveCase>
+{
+};
+
+TEST_P (StartupReceiveQuestionTest, AnEditMadeDuringTheScanIsAskedAbout)
+{
+    const auto& c = GetParam();
+    storePreferences ([] (juce::XmlElement& root) { root.createNewChildElement ("AutoReceive")->setAttribute ("Value", "1"); });
+    device.setSlot (DeviceBank::oscillator, 0, SimulatedDevice::slotWithHeader (pelto_test::replies::slotHeader (0x04, "Saw")));
+
+    // The scan's end reaches the message thread only once it runs again.
+    startApplication();
+    loadUnitIntoTheSet();
+
+    Answer answer;
+    answerDialogWith (c.answerKey, answer);
+    ASSERT_TRUE (waitForStartupToFinish());
+    ASSERT_TRUE (pelto_test::pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+    EXPECT_TRUE (answer.given);
+    EXPECT_EQ (answer.title, getLocalizedText ("FileDiscardCheckTitle"));
+    EXPECT_EQ (answer.text, getLocalizedText ("FileDiscardCheckMessage"));
+    EXPECT_EQ (identityRequests(), c.receives ? 1u : 0u);
+
+    if (c.receives)
+    {
+        EXPECT_EQ (headerOf (liveSet().getOscData (0)), headerOf (device.slots (DeviceBank::oscillator)[0]));
+        EXPECT_EQ (liveSet().getOscData (1).getState(), zarnet_data::kUserSlotStateEmpty);
+        EXPECT_FALSE (undoManager().canUndo());
+        EXPECT_FALSE (isEdited());
+    }
+    else
+    {
+        EXPECT_EQ (liveSet().getOscData (1).getState(), zarnet_data::kUserSlotStateLoaded);
+        EXPECT_EQ (undoManager().getUndoDescription(), "Load");
+        EXPECT_TRUE (isEdited());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Answers, StartupReceiveQuestionTest,
+                          ::testing::Values (StartupReceiveCase { "Yes", "CommonYes", true },
+                                             StartupReceiveCase { "No", "CommonNo", false },
+                                             StartupReceiveCase { "Cancel", "CommonCancel", false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 // RECEIVE ALL pressed by the user (it sits just below SEND ALL) over unsent
 // changes asks before it throws them away, and receives only on Yes.
@@ -560,8 +601,11 @@ TEST_F (UserDataCommandsTest, AFailedReceiveChangesNothing)
     const auto before = liveSet();
 
     device.failNext (pelto_test::Request::headerRequest, pelto_test::Fault::nak);
+    Answer discard;
+    answerDialogWith ("CommonYes", discard);
     pelto_gui_test::pressOkWhenOffered();
     invoke (zarnet_menu::receiveUserData);
+    EXPECT_TRUE (discard.given);
 
     for (int position = 0; position < zarnet_data::UserOscData::numSlots; ++position)
     {
