@@ -7,6 +7,7 @@
 #include "data/DataEditStatus.h"
 #include "data/UserSlotDataAction.h"
 #include "gui_support/CommunicationDialogSupport.h"
+#include "gui_support/GuiTestSupport.h"
 #include "midi/DeviceReplies.h"
 #include "resources/CWQVResource.h"
 #include "support/DeviceUnitBinary.h"
@@ -193,8 +194,20 @@ TEST_F (LostSwapAnswerTest, ASendThatCannotSettleAsksForAReceiveWhichEndsTheUnce
     EXPECT_TRUE (undoManager().canUndo()) << "nothing was written, so the history still holds";
     EXPECT_TRUE (isEdited());
 
+    // The list still holds the unsent load: the receive asks first.
+    auto asked = false;
+    pelto_gui_test::whenDialogShows ([&asked] (juce::DialogWindow& window)
+    {
+        asked = true;
+
+        if (auto* yes = pelto_gui_test::findTextButton (*window.getContentComponent(), getLocalizedText ("CommonYes")))
+            yes->triggerClick();
+        else
+            window.exitModalState (-1);
+    });
     invoke (zarnet_menu::receiveUserData);
 
+    EXPECT_TRUE (asked);
     EXPECT_FALSE (isUncertain());
     EXPECT_EQ (namesShown(), (std::vector<juce::String> { "A", "B", "D", "C" }));
     EXPECT_FALSE (isEdited());
