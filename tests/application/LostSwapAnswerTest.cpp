@@ -40,38 +40,6 @@ void invoke (juce::CommandID command)
     pelto_test::dispatchPendingMessages();
 }
 
-// Presses OK on every communication dialog that offers it while it lives,
-// keeping the detail line it showed.
-class OkPresser : private juce::Timer
-{
-public:
-    OkPresser() { startTimer (2); }
-    ~OkPresser() override { stopTimer(); }
-
-    int presses = 0;
-    juce::String detail;
-
-private:
-    void timerCallback() override
-    {
-        auto* window = dynamic_cast<midi::DialogWithNoCloseButton*> (juce::Component::getCurrentlyModalComponent());
-        auto* dialog = window != nullptr ? dynamic_cast<midi::MidiCommunicationDialog*> (window->getContentComponent())
-                                         : nullptr;
-
-        if (dialog == nullptr)
-            return;
-
-        pelto_gui_test::CommunicationDialogParts parts (*dialog);
-
-        if (parts.offersOk())
-        {
-            ++presses;
-            detail = parts.detail.getText();
-            parts.ok.triggerClick();
-        }
-    }
-};
-
 // The device holds A, B, C, D in oscillator slots 0 to 3; the program
 // receives them at start-up and the user drags D to the top. The first send
 // swaps slots 2 and 3, gets a broken answer and is refused the read-back:
@@ -121,7 +89,7 @@ protected:
     bool send()
     {
         loggedBeforeSend = device.received().size();
-        OkPresser okPresser;
+        pelto_gui_test::OkPresser okPresser;
         invoke (zarnet_menu::sendUserData);
         detail = okPresser.detail;
         return okPresser.presses == 0;

@@ -120,36 +120,6 @@ void expectDeviceHoldsTheList (const SimulatedDevice& device, DeviceBank bank)
     }
 }
 
-// Presses OK on every communication dialog that offers it while it lives,
-// so that a send that is to succeed cannot hang the test when it fails.
-class OkPresser : private juce::Timer
-{
-public:
-    OkPresser() { startTimer (2); }
-    ~OkPresser() override { stopTimer(); }
-
-    int presses = 0;
-
-private:
-    void timerCallback() override
-    {
-        auto* window = dynamic_cast<midi::DialogWithNoCloseButton*> (juce::Component::getCurrentlyModalComponent());
-        auto* dialog = window != nullptr ? dynamic_cast<midi::MidiCommunicationDialog*> (window->getContentComponent())
-                                         : nullptr;
-
-        if (dialog == nullptr)
-            return;
-
-        pelto_gui_test::CommunicationDialogParts parts (*dialog);
-
-        if (parts.offersOk())
-        {
-            ++presses;
-            parts.ok.triggerClick();
-        }
-    }
-};
-
 enum class Stop
 {
     refusal,
@@ -354,7 +324,7 @@ TEST_P (SendStopTest, TheListAndTheDeviceNeverDriftApart)
         }
     }
 
-    OkPresser okPresser;
+    pelto_gui_test::OkPresser okPresser;
     invoke (zarnet_menu::sendUserData);
     pelto_test::dispatchPendingMessages();
 

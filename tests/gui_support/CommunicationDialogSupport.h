@@ -94,4 +94,37 @@ inline void pressOkWhenOffered()
     whenCommunicationDialogShows ([] (auto& parts) { return parts.offersOk(); },
                                   [] (auto& parts) { parts.ok.triggerClick(); });
 }
+
+// Presses OK on every communication dialog that offers it while it lives,
+// keeping the detail line it showed, so that a job that is to succeed
+// cannot hang the test when it fails.
+class OkPresser : private juce::Timer
+{
+public:
+    OkPresser() { startTimer (2); }
+    ~OkPresser() override { stopTimer(); }
+
+    int presses = 0;
+    juce::String detail;
+
+private:
+    void timerCallback() override
+    {
+        auto* window = dynamic_cast<midi::DialogWithNoCloseButton*> (juce::Component::getCurrentlyModalComponent());
+        auto* dialog = window != nullptr ? dynamic_cast<midi::MidiCommunicationDialog*> (window->getContentComponent())
+                                         : nullptr;
+
+        if (dialog == nullptr)
+            return;
+
+        CommunicationDialogParts parts (*dialog);
+
+        if (parts.offersOk())
+        {
+            ++presses;
+            detail = parts.detail.getText();
+            parts.ok.triggerClick();
+        }
+    }
+};
 }
