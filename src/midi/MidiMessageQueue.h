@@ -41,9 +41,10 @@ public:
     bool hasFailed() const;
 
     // Blocks until a message is queued, or a request has been sent (or has
-    // failed) since the last wait ended, or about milliseconds have passed; true when the wait
-    // ended by one of those events. A done notice that lands between the
-    // consumer's isSending and its wait still ends that wait.
+    // failed) since the last wait ended, or about milliseconds have passed;
+    // true when the wait ended by one of those events. A done notice that
+    // lands between the consumer's isSending and its wait still ends that
+    // wait.
     bool waitForMessage(uint32_t milliseconds);
 
 private:

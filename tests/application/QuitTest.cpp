@@ -489,28 +489,6 @@ protected:
     zarnet_application::QuitRequestRecorder quits;
 };
 
-// Counts the dialogs that come up while it lives and closes each with 0.
-class DialogsShown : private juce::Timer
-{
-public:
-    DialogsShown() { startTimer (2); }
-    ~DialogsShown() override { stopTimer(); }
-
-    int count() const { return shown; }
-
-private:
-    void timerCallback() override
-    {
-        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
-        {
-            ++shown;
-            window->exitModalState (0);
-        }
-    }
-
-    int shown = 0;
-};
-
 struct ScanQuitCase
 {
     const char* name;
@@ -533,7 +511,7 @@ TEST_P (ScanQuitAnswerTest, AQuitAskedForDuringTheScanGoesAheadAtItsEnd)
     if (GetParam().unsent)
         application::DataEditStatus::getInstance()->setEdited();
 
-    std::optional<DialogsShown> duringTheScan (std::in_place);
+    std::optional<pelto_gui_test::DialogCounter> duringTheScan (std::in_place);
     ASSERT_EQ (std::raise (SIGTERM), 0);
     ASSERT_TRUE (pelto_test::pumpMessagesUntil ([this] { return desktopQuitOf (*application).isWaiting(); }));
     pelto_test::dispatchPendingMessages();
@@ -562,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P (Sets, ScanQuitAnswerTest,
 TEST_F (ScanQuitTest, ASecondSignalDuringTheScanQuitsAtOnce)
 {
     application::DataEditStatus::getInstance()->setEdited();
-    DialogsShown shown;
+    pelto_gui_test::DialogCounter shown;
 
     ASSERT_EQ (std::raise (SIGTERM), 0);
     EXPECT_TRUE (pelto_test::pumpMessagesUntil ([this] { return desktopQuitOf (*application).isWaiting(); }));

@@ -42,29 +42,6 @@ using Bytes = std::vector<uint8_t>;
 
 using pelto_test::headerOf;
 
-// Counts the dialog windows that come up while it lives and closes each
-// with 0, so that code that is to ask nothing cannot hang a test.
-class DialogCounter : private juce::Timer
-{
-public:
-    DialogCounter() { startTimer (2); }
-    ~DialogCounter() override { stopTimer(); }
-
-    int count() const { return count_; }
-
-private:
-    void timerCallback() override
-    {
-        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
-        {
-            ++count_;
-            window->exitModalState (0);
-        }
-    }
-
-    int count_ = 0;
-};
-
 // A dialog window's title and text, and a press on one of its buttons.
 struct Answer
 {
@@ -212,7 +189,7 @@ TEST_P (DisclaimerTest, AsksAsThePreferenceSaysAndStoresTheTickOnlyOnOk)
 
     if (disclaimer.button == nullptr)
     {
-        DialogCounter unasked;
+        pelto_gui_test::DialogCounter unasked;
         EXPECT_EQ (confirmWriteUserData(), disclaimer.expected);
         EXPECT_EQ (unasked.count(), 0);
         EXPECT_EQ (preferences().getBool ("WarnBeforeWriting", true), disclaimer.warnAfter);
@@ -284,7 +261,7 @@ TEST_P (DriverCheckTest, AsksOnlyWhenKnownPortsAreNotTheMakersDriver)
 
     if (driver.button == nullptr)
     {
-        DialogCounter unasked;
+        pelto_gui_test::DialogCounter unasked;
         EXPECT_EQ (checkUsbMidiDriver(), driver.expected);
         EXPECT_EQ (unasked.count(), 0);
         return;
@@ -339,7 +316,7 @@ TEST_P (SendTest, ASuccessfulSendEmptiesTheHistoryAndLowersTheModifiedFlag)
         pelto_gui_test::pressOkWhenOffered();
     }
 
-    DialogCounter unasked;
+    pelto_gui_test::DialogCounter unasked;
     invoke (zarnet_menu::sendUserData);
 
     EXPECT_EQ (unasked.count(), 0);
@@ -544,7 +521,7 @@ TEST_P (ReceiveQuestionTest, ReceiveAllAsksBeforeDiscardingUnsentChanges)
 
     const auto receivedBefore = device.received().size();
     Answer answer;
-    std::optional<DialogCounter> unasked;
+    std::optional<pelto_gui_test::DialogCounter> unasked;
 
     if (c.answerKey != nullptr)
         answerDialogWith (c.answerKey, answer);

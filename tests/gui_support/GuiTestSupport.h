@@ -44,4 +44,27 @@ bool hasGlyphsFor (const juce::Font& font, const juce::String& text);
 
 // Writes the image as PNG into the test output folder; returns the file.
 juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
+
+// Counts the dialog windows that come up while it lives and closes each
+// with 0, so that code that is to ask nothing cannot hang a test.
+class DialogCounter : private juce::Timer
+{
+public:
+    DialogCounter() { startTimer (2); }
+    ~DialogCounter() override { stopTimer(); }
+
+    int count() const { return shown; }
+
+private:
+    void timerCallback() override
+    {
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent()))
+        {
+            ++shown;
+            window->exitModalState (0);
+        }
+    }
+
+    int shown = 0;
+};
 }
