@@ -57,7 +57,7 @@ juce::Rectangle<int> fitInto (juce::Rectangle<int> bounds, juce::Rectangle<int> 
 }
 
 MainAppWindow::MainAppWindow()
-    : juce::DocumentWindow (getApplicationName(), juce::Colour (0xFF111111), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow (getApplicationName(), juce::Colour (0xFF111111), juce::DocumentWindow::allButtons, false)
 {
     setLookAndFeel (&lookAndFeel);
     setContentOwned (std::make_unique<MainComponent>().release(), true);
@@ -68,9 +68,15 @@ MainAppWindow::MainAppWindow()
     addKeyListener (menuManager->getCommandManager().getKeyMappings());
 
     updateTitle();
+
+    // Set up before it goes on the desktop: JUCE makes a new X window for a
+    // window already there when its title bar or resizability changes, and
+    // maps it even while hidden, so the window would flash up and be placed
+    // by the window manager once per change.
     setUsingNativeTitleBar (true);
-    setVisible (true);
     setResizable (true, false);
+    addToDesktop();
+    setVisible (true);
     startTimer (frameCheckInterval);
 
     setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));

@@ -11,12 +11,75 @@
 #include "ui/SelectedTabStatus.h"
 #include "ui/TooltipWindowManager.h"
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace
 {
 using pelto_app_test::ApplicationFixture;
+
+// Counts, on a connection of its own, the windows one client maps at the top
+// level of the X server that the tests share. On a bare server (no window
+// manager) every map of a top-level window reaches the root window.
+class TopLevelMaps
+{
+public:
+    TopLevelMaps() : connection (xcb_connect (nullptr, nullptr), xcb_disconnect)
+    {
+        if (xcb_connection_has_error (connection.get()) != 0)
+            return;
+
+        const auto* setup = xcb_get_setup (connection.get());
+        clientMask = ~setup->resource_id_mask;
+        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes (connection.get(), xcb_setup_roots_iterator (setup).data->root, XCB_CW_EVENT_MASK, &events);
+        // A round trip: the server watches before anything is mapped.
+        std::free (xcb_get_input_focus_reply (connection.get(), xcb_get_input_focus (connection.get()), nullptr));
+        watching = true;
+    }
+
+    bool isWatching() const { return watching; }
+
+    // The maps of the client that made the window, up to and including the
+    // window's own; the message loop runs meanwhile.
+    int countMapsUpTo (xcb_window_t window)
+    {
+        int maps = 0;
+        bool windowMapped = false;
+
+        pelto_test::pumpMessagesUntil ([&]
+        {
+            while (auto* event = xcb_poll_for_event (connection.get()))
+            {
+                if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
+                {
+                    const auto* map = reinterpret_cast<const xcb_map_notify_event_t*> (event);
+
+                    if (! map->override_redirect && (map->window & clientMask) == (window & clientMask))
+                    {
+                        ++maps;
+                        windowMapped = windowMapped || map->window == window;
+                    }
+                }
+
+                std::free (event);
+            }
+
+            return windowMapped;
+        });
+
+        return windowMapped ? maps : -1;
+    }
+
+private:
+    std::unique_ptr<xcb_connection_t, void (*) (xcb_connection_t*)> connection;
+    uint32_t clientMask = 0;
+    bool watching = false;
+};
 
 class MainWindowTest : public ApplicationFixture
 {
@@ -141,6 +204,20 @@ TEST_F (MainWindowTest, FirstStartCentresAWindowThatFitsItsContent)
     EXPECT_EQ (bounds.getWidth(), 720);
     EXPECT_GE (bounds.getHeight(), 590 + 20) << "the content and the menu bar";
     EXPECT_LE (bounds.getCentre().getDistanceFrom (window().getParentMonitorArea().getCentre()), 1) << bounds.toString();
+}
+
+// A window shown, destroyed and made anew flashes, is placed twice by the
+// window manager, and leaves whoever found the first one (a script, an
+// accessibility tool) holding a window that is gone.
+TEST_F (MainWindowTest, TheWindowIsMappedOnce)
+{
+    TopLevelMaps maps;
+    ASSERT_TRUE (maps.isWatching());
+
+    startApplication();
+    const auto windowId = static_cast<xcb_window_t> (reinterpret_cast<juce::pointer_sized_uint> (window().getWindowHandle()));
+
+    EXPECT_EQ (maps.countMapsUpTo (windowId), 1);
 }
 
 TEST_F (MainWindowTest, OnlyTheHeightCanChange)
