@@ -7,6 +7,7 @@
 #include "platform/DesktopWindows.h"
 #include "ui/DefaultLookAndFeel.h"
 #include "ui/DialogsInFront.h"
+#include "ui/QueuedXEventDispatcher.h"
 
 // The program's one top-level window: always 720 pixels wide, 280 to 1400
 // high. Keeps its title in step with the modified flag, remembers its bounds
@@ -52,6 +53,7 @@ private:
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
     platform::DesktopWindows desktopWindows;
     ui::DialogsInFront dialogsInFront { *this, desktopWindows };
+    ui::QueuedXEventDispatcher queuedXEvents { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

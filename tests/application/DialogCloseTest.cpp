@@ -106,15 +106,7 @@ INSTANTIATE_TEST_SUITE_P (Dialogs, DialogCloseTest, ::testing::ValuesIn (dialogC
 
 TEST (DialogCloseOnADesktop, MainWindowCloseWithADialogUp)
 {
-    pelto_gui_test::PrivateDisplay display (true);
-    ASSERT_FALSE (display.getName().empty()) << "no X server or window manager";
-
-    const auto self = pelto_gui_test::getTestProgramFile().getFullPathName().toStdString();
-    pelto_gui_test::ChildProgram child ({ self, "--gtest_filter=Dialogs/DialogCloseTest.*" },
-                                        { { "DISPLAY", display.getName() }, { childVariable, "1" } });
-
     // A bound for a hung dialog, not a measured time.
-    EXPECT_EQ (child.waitForExit (60000), 0) << child.getOutput();
-    EXPECT_TRUE (child.getOutput().contains ("[  PASSED  ] 2 tests")) << child.getOutput();
+    pelto_gui_test::runOnAPrivateDesktop ("Dialogs/DialogCloseTest.*", childVariable, 2, 60000);
 }
 }

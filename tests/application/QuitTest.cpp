@@ -445,16 +445,9 @@ INSTANTIATE_TEST_SUITE_P (Dialogs, DialogQuitTest,
 
 TEST (DialogQuitOnADesktop, TheDialogKeepsItsKeyboardAndTheQuitAsksAfterIt)
 {
-    pelto_gui_test::PrivateDisplay display (true);
-    ASSERT_FALSE (display.getName().empty()) << "no X server or window manager";
-
-    const auto self = pelto_gui_test::getTestProgramFile().getFullPathName().toStdString();
-    pelto_gui_test::ChildProgram child ({ self, "--gtest_filter=Dialogs/DialogQuitTest.WithUnsentChangesTheQuitAsksOnceTheDialogHasClosed/*" },
-                                        { { "DISPLAY", display.getName() }, { dialogQuitChildVariable, "1" } });
-
     // A bound for a hung dialog, not a measured time.
-    EXPECT_EQ (child.waitForExit (120000), 0) << child.getOutput();
-    EXPECT_TRUE (child.getOutput().contains ("[  PASSED  ] 2 tests")) << child.getOutput();
+    pelto_gui_test::runOnAPrivateDesktop ("Dialogs/DialogQuitTest.WithUnsentChangesTheQuitAsksOnceTheDialogHasClosed/*",
+                                          dialogQuitChildVariable, 2, 120000);
 }
 
 // The start-up port scan held open until the test lets it end.

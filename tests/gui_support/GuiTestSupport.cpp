@@ -1,5 +1,7 @@
 #include "gui_support/GuiTestSupport.h"
 
+#include "gui_support/ChildProgram.h"
+
 #include "resources/CWQVResource.h"
 #include "support/TestFolder.h"
 
@@ -138,5 +140,19 @@ juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat().writeImageToStream (image, stream);
     return file;
+}
+
+void runOnAPrivateDesktop (const std::string& testFilter, const char* childVariable, int expectedTests,
+                           int boundMilliseconds)
+{
+    PrivateDisplay display (true);
+    ASSERT_FALSE (display.getName().empty()) << "no X server or window manager";
+
+    ChildProgram child ({ getTestProgramFile().getFullPathName().toStdString(), "--gtest_filter=" + testFilter },
+                        { { "DISPLAY", display.getName() }, { childVariable, "1" } });
+
+    EXPECT_EQ (child.waitForExit (boundMilliseconds), 0) << child.getOutput();
+    EXPECT_TRUE (child.getOutput().contains ("[  PASSED  ] " + juce::String (expectedTests) + " test"))
+        << child.getOutput();
 }
 }

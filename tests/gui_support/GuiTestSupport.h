@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <string>
 
 namespace pelto_gui_test
 {
@@ -44,6 +45,13 @@ bool hasGlyphsFor (const juce::Font& font, const juce::String& text);
 
 // Writes the image as PNG into the test output folder; returns the file.
 juce::File writeSnapshot (const juce::Image& image, const juce::String& fileName);
+
+// Runs this test program's tests that match the filter again in a child
+// process on an X server of its own with a window manager, with the
+// variable set (those tests skip themselves without it). A test failure
+// unless the child ends within the bound with that many tests passed.
+void runOnAPrivateDesktop (const std::string& testFilter, const char* childVariable, int expectedTests,
+                           int boundMilliseconds);
 
 // Counts the dialog windows that come up while it lives and closes each
 // with 0, so that code that is to ask nothing cannot hang a test.
