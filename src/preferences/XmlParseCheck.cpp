@@ -40,12 +40,9 @@ public:
 
         if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<?xml"), 5) == 0)
         {
-            const auto headerEnd = CharacterFunctions::find (input, CharPointer_ASCII ("?>"));
-
-            if (headerEnd.isEmpty())
+            if (! skipSection (0, "?>"))
                 return false;
 
-            input = headerEnd + 2;
             skipNextWhiteSpace();
         }
 
@@ -69,6 +66,26 @@ private:
         return c;
     }
 
+    bool isAtCommentStart() const
+    {
+        return input[0] == '<' && input[1] == '!' && input[2] == '-' && input[3] == '-';
+    }
+
+    // Steps over an opener of that length, then past the next terminator;
+    // false when the text holds none, the input then just after the opener,
+    // where the parser leaves it too.
+    bool skipSection (int openerLength, const char* terminator)
+    {
+        input += openerLength;
+        const auto end = input.indexOf (CharPointer_ASCII (terminator));
+
+        if (end < 0)
+            return false;
+
+        input += end + static_cast<int> (std::strlen (terminator));
+        return true;
+    }
+
     // White space, comments and processing instructions, which end at "?>".
     void skipNextWhiteSpace()
     {
@@ -82,37 +99,17 @@ private:
                 break;
             }
 
-            if (*input == '<')
+            const auto comment = isAtCommentStart();
+
+            if (comment || (*input == '<' && input[1] == '?'))
             {
-                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                if (! (comment ? skipSection (4, "-->") : skipSection (2, "?>")))
                 {
-                    input += 4;
-                    const auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
-
-                    if (closeComment < 0)
-                    {
-                        outOfData = true;
-                        break;
-                    }
-
-                    input += closeComment + 3;
-                    continue;
+                    outOfData = true;
+                    break;
                 }
 
-                if (input[1] == '?')
-                {
-                    input += 2;
-                    const auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));
-
-                    if (closeBracket < 0)
-                    {
-                        outOfData = true;
-                        break;
-                    }
-
-                    input += closeBracket + 2;
-                    continue;
-                }
+                continue;
             }
 
             break;
@@ -276,16 +273,11 @@ private:
 
                 if (input[1] == '!' && CharacterFunctions::compareUpTo (input + 2, CharPointer_ASCII ("[CDATA["), 7) == 0)
                 {
-                    input += 9;
-                    const auto closeCData = input.indexOf (CharPointer_ASCII ("]]>"));
-
-                    if (closeCData < 0)
+                    if (! skipSection (9, "]]>"))
                     {
                         failed = true;
                         return;
                     }
-
-                    input += closeCData + 3;
                 }
                 else if (! readNextElement (true))
                 {
@@ -310,22 +302,16 @@ private:
 
             if (c == '<')
             {
-                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                if (! isAtCommentStart())
+                    return;
+
+                if (! skipSection (4, "-->"))
                 {
-                    input += 4;
-                    const auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
-
-                    if (closeComment < 0)
-                    {
-                        failed = true;
-                        return;
-                    }
-
-                    input += closeComment + 3;
-                    continue;
+                    failed = true;
+                    return;
                 }
 
-                return;
+                continue;
             }
 
             if (c == 0)
