@@ -18,7 +18,9 @@ namespace pelto_test
 // whole span passes at once. A reply set with whenWaiting arrives at the
 // next wait instead, that is after the request has gone out. While the
 // transport is still sending the request, a wait is real and costs no time
-// on this clock.
+// on this clock; so is one that a send ended since the task last looked
+// (the done notice came between the task's check and its wait), which a
+// real wait leaves at once too.
 class ManualReplyWaitClock : public zarnet_midi::ReplyWaitClock
 {
 public:
@@ -33,7 +35,7 @@ public:
 
         if (queue.isSending())
             queue.waitForMessage(milliseconds);
-        else if (queue.isEmpty())
+        else if (! queue.waitForMessage(0))
             now += milliseconds;
     }
 
