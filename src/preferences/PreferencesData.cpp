@@ -2,7 +2,7 @@
 
 #include "platform/RegularFile.h"
 #include "preferences/ListRowHeights.h"
-#include "preferences/XmlParseCheck.h"
+#include "preferences/XmlDocumentReader.h"
 #include "preferences/XmlText.h"
 
 #include <climits>
@@ -40,31 +40,15 @@ bool parseBool (const juce::String& text)
 }
 
 // A file written by the program holds a dozen elements one level deep; far
-// larger or deeper ones are refused before they reach the parser. What the
-// program writes is kept within the same bound.
+// larger or deeper ones are refused. What the program writes is kept within
+// the same bound.
 constexpr size_t maximumFileSize = 64 * 1024;
 constexpr int maximumNestingDepth = 16;
 
 std::unique_ptr<juce::XmlElement> loadDocument (const juce::File& file)
 {
     const auto content = platform::readRegularFile (file, maximumFileSize);
-
-    if (! content)
-        return nullptr;
-
-    const auto text = decodeXmlFileText (*content);
-
-    if (! isSafeToParse (text, maximumNestingDepth))
-        return nullptr;
-
-    auto document = juce::parseXML (text);
-
-    // Character references let any character in; written back as they
-    // stand, the file would be one that other tools refuse.
-    if (document != nullptr)
-        keepXmlCharactersOnly (*document);
-
-    return document;
+    return content ? XmlDocumentReader::read (*content, maximumNestingDepth) : nullptr;
 }
 
 juce::MemoryBlock writtenForm (const juce::XmlElement& root)
@@ -130,7 +114,8 @@ PreferencesData::PreferencesData()
 
         // A refused file may be a hand edit with one typo: the first save
         // moves it aside instead of writing over it.
-        refusedFileToMoveAside = root == nullptr && (file.exists() || file.isSymbolicLink());
+        const auto target = platform::followSymbolicLinks (file);
+        refusedFileToMoveAside = root == nullptr && (target.exists() || target.isSymbolicLink());
     }
 
     // A missing, malformed or refused file starts an empty store.
@@ -205,16 +190,20 @@ bool PreferencesData::save()
     if (file == juce::File())
         return false;
 
+    // A link to the file, in a folder of dotfiles say, stays a link: what
+    // it leads to is set aside and replaced.
+    const auto target = platform::followSymbolicLinks (file);
+
     if (refusedFileToMoveAside)
     {
-        if ((file.exists() || file.isSymbolicLink()) && ! platform::moveAside (file, ".bad"))
+        if ((target.exists() || target.isSymbolicLink()) && ! platform::moveAside (target, ".bad"))
             return false;
 
         refusedFileToMoveAside = false;
     }
 
     keepWithinReadBound();
-    return platform::replaceRegularFile (file, writtenForm (*root));
+    return platform::replaceRegularFile (target, writtenForm (*root));
 }
 
 juce::File PreferencesData::getPreferencesFile()
@@ -322,7 +311,7 @@ void PreferencesData::setUserApplicationDataDirectory (const juce::File& directo
 juce::XmlElement* PreferencesData::findEntry (const juce::String& key) const
 {
     for (auto* child : root->getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (key))
+        if (! child->isTextElement() && child->getTagName().equalsIgnoreCase (key))
             return child;
 
     return nullptr;
@@ -340,6 +329,10 @@ const juce::String* PreferencesData::findValue (const juce::String& key) const
 void PreferencesData::setValue (const juce::String& key, const juce::String& value)
 {
     auto* entry = findEntry (key);
+
+    // A key that is no XML name could not be read back from the file.
+    if (entry == nullptr && ! XmlDocumentReader::isElementName (key))
+        return;
 
     if (entry == nullptr)
         entry = root->createNewChildElement (key);

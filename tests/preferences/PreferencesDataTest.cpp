@@ -1,4 +1,6 @@
+#include "platform/RegularFile.h"
 #include "preferences/PreferencesData.h"
+#include "preferences/XmlDocumentReader.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +36,23 @@ protected:
         PreferencesData::setUserApplicationDataDirectory (home);
     }
 
+    // Whatever a test leaves in the file was written by the program (a
+    // store saves when it goes), and the next start must read it.
     void TearDown() override
     {
         delete PreferencesData::getInstanceWithoutCreating();
         PreferencesData::setUserApplicationDataDirectory ({});
+
+        if (file().existsAsFile())
+            EXPECT_TRUE (isReadAtTheNextStart (file())) << file().loadFileAsString();
+
         testFolder.reset();
+    }
+
+    static bool isReadAtTheNextStart (const juce::File& written)
+    {
+        const auto content = platform::readRegularFile (written, 64 * 1024);
+        return content && zarnet_preferences::XmlDocumentReader::read (*content, 16) != nullptr;
     }
 
     juce::File file() const
@@ -348,8 +362,8 @@ class RefusedPreferencesFileTest : public PreferencesDataTest, public ::testing:
 {
 };
 
-// Each would be accepted, or overflow the parser's stack, if it reached it.
-TEST_P (RefusedPreferencesFileTest, StartsFromDefaultsWithoutParsing)
+// Too deep, not well-formed or too large: each is refused whole.
+TEST_P (RefusedPreferencesFileTest, StartsFromDefaults)
 {
     writeFile ("<PreferencesData><ListHeight Value=\"30\"/>" + GetParam().content() + "</PreferencesData>");
 
@@ -362,10 +376,8 @@ INSTANTIATE_TEST_SUITE_P (Contents, RefusedPreferencesFileTest,
                           ::testing::Values (RefusedFile { "ThirtyThousandLevels", [] { return nestedElements (30000); } },
                                              RefusedFile { "DeepWithinTheSizeBound", [] { return nestedElements (9000); } },
                                              RefusedFile { "SeventeenLevels", [] { return nestedElements (16); } },
-                                             // The parser skips a processing instruction up to "?>".
                                              RefusedFile { "EndTagsHiddenInAProcessingInstruction",
                                                            [] { return "<?x " + juce::String::repeatedString ("</a>", 40) + "?>" + nestedElements (40); } },
-                                             // ... and comments between the attributes of a start tag.
                                              RefusedFile { "SelfClosingHiddenInAComment",
                                                            [] { return juce::String::repeatedString ("<a <!-- /> -->>", 40) + juce::String::repeatedString ("</a>", 40); } },
                                              RefusedFile { "EndTagsHiddenInAnEntityName",
@@ -376,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P (Contents, RefusedPreferencesFileTest,
 TEST_F (PreferencesDataTest, NestingIsCountedByElementsOnly)
 {
     // Sixteen levels with the root, and markup-like text that opens none.
-    writeFile ("<?xml version=\"1.0\"?><!-- <a><a><a> --><PreferencesData><ListHeight Value=\"30\" Note=\"<a>\"/>"
+    writeFile ("<?xml version=\"1.0\"?><!-- <a><a><a> --><PreferencesData><ListHeight Value=\"30\" Note=\"&lt;a>\"/>"
                + nestedElements (15) + "<![CDATA[<a><a>]]><Empty/></PreferencesData>");
 
     EXPECT_EQ (load()->getInt ("ListHeight", -1), 30);
@@ -467,27 +479,32 @@ std::string asUtf16 (const std::string& text, bool bigEndian)
     return bytes;
 }
 
-struct RefusedDocument
+struct DocumentBytes
 {
     const char* name;
     std::string bytes;
 };
 
-void PrintTo (const RefusedDocument& document, std::ostream* os)
+void PrintTo (const DocumentBytes& document, std::ostream* os)
 {
     *os << document.name;
 }
 
-class RefusedDocumentTest : public PreferencesDataTest, public ::testing::WithParamInterface<RefusedDocument>
+class RefusedDocumentTest : public PreferencesDataTest, public ::testing::WithParamInterface<DocumentBytes>
 {
 };
 
-TEST_P (RefusedDocumentTest, StartsFromDefaultsWithoutParsing)
+TEST_P (RefusedDocumentTest, StartsFromDefaults)
 {
     file().getParentDirectory().createDirectory();
     ASSERT_TRUE (file().replaceWithData (GetParam().bytes.data(), GetParam().bytes.size()));
 
     EXPECT_EQ (load()->getInt ("ListHeight", -1), -1);
+}
+
+std::string referenceIn (const std::string& value)
+{
+    return "<PreferencesData><ListHeight Value=\"30\"/><MidiInPort Value=\"" + value + "\"/></PreferencesData>";
 }
 
 const std::string selfReferringEntity =
@@ -498,22 +515,84 @@ const std::string entityOfElements =
     "<PreferencesData><ListHeight Value=\"30\"/>&e;&e;</PreferencesData>";
 
 INSTANTIATE_TEST_SUITE_P (Documents, RefusedDocumentTest,
-                          ::testing::Values (RefusedDocument { "SelfReferringEntity", selfReferringEntity },
-                                             RefusedDocument { "EntityThatExpandsIntoElements", entityOfElements },
-                                             RefusedDocument { "DocumentTypeAfterAByteOrderMark", "\xef\xbb\xbf" + entityOfElements },
-                                             RefusedDocument { "DocumentTypeInUtf16", asUtf16 (entityOfElements, false) },
-                                             RefusedDocument { "DeepInUtf16",
+                          ::testing::Values (DocumentBytes { "SelfReferringEntity", selfReferringEntity },
+                                             DocumentBytes { "EntityThatExpandsIntoElements", entityOfElements },
+                                             DocumentBytes { "DocumentTypeAfterAByteOrderMark", "\xef\xbb\xbf" + entityOfElements },
+                                             DocumentBytes { "DocumentTypeInUtf16", asUtf16 (entityOfElements, false) },
+                                             DocumentBytes { "DeepInUtf16",
                                                                asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/>"
                                                                         + nestedElements (40).toStdString() + "</PreferencesData>", true) },
-                                             RefusedDocument { "EndTagOfTheRootClosingAChild",
+                                             DocumentBytes { "EndTagOfTheRootClosingAChild",
                                                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PreferencesData><AutoReceive Value=\"0\"/>"
                                                                "<ListHeight Value=\"30\"></PreferencesData>\r\n" },
-                                             RefusedDocument { "EndTagsBeforeTheRoot",
+                                             DocumentBytes { "EndTagsBeforeTheRoot",
                                                                juce::String::repeatedString ("</a>", 40).toStdString()
                                                                    + "<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>" },
-                                             // The parser would step over the end of the text.
-                                             RefusedDocument { "CharacterReferenceCutOffAtTheEnd",
-                                                               "<PreferencesData><ListHeight Value=\"30\"/>&#x" }),
+                                             DocumentBytes { "CharacterReferenceCutOffAtTheEnd",
+                                                               "<PreferencesData><ListHeight Value=\"30\"/>&#x" },
+                                             DocumentBytes { "ByteOrderMarkOnly", "\xef\xbb\xbf" },
+                                             DocumentBytes { "InvalidUtf8", "\x3c\xc0\xb8" },
+                                             DocumentBytes { "InvalidUtf8InAValue",
+                                                               "<PreferencesData><ListHeight Value=\"30\"/><MidiInPort Value=\"\xe4\"/></PreferencesData>" },
+                                             DocumentBytes { "LoneSurrogateInUtf16",
+                                                               asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/><MidiInPort Value=\"a", false)
+                                                                   + std::string ("\x00\xd8", 2)
+                                                                   + asUtf16 ("b\"/></PreferencesData>", false).substr (2) },
+                                             DocumentBytes { "LoneLowSurrogateInUtf16",
+                                                               asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/><MidiInPort Value=\"a", true)
+                                                                   + std::string ("\xdc\x00", 2)
+                                                                   + asUtf16 ("b\"/></PreferencesData>", true).substr (2) },
+                                             DocumentBytes { "HighSurrogateAtTheEndOfUtf16",
+                                                               asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>", false)
+                                                                   + std::string ("\x00\xd8", 2) },
+                                             DocumentBytes { "UnknownEncoding",
+                                                               "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
+                                                               "<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>" },
+                                             // Character references to what XML does not allow.
+                                             DocumentBytes { "ControlCharacterReference", referenceIn ("a&#1;b") },
+                                             DocumentBytes { "UnitSeparatorReference", referenceIn ("a&#x1F;b") },
+                                             DocumentBytes { "NonCharacterReference", referenceIn ("&#xFFFE;x") },
+                                             DocumentBytes { "SurrogateReference", referenceIn ("&#xD800;y") },
+                                             DocumentBytes { "ReferenceBeyondUnicode", referenceIn ("&#x110000;z") },
+                                             DocumentBytes { "ReferenceFarBeyondUnicode", "<PreferencesData><ListHeight Value=\"30\"/>&#x1000CCC0;</PreferencesData>" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// Well-formed documents as editors and other tools leave them.
+class WellFormedDocumentTest : public PreferencesDataTest, public ::testing::WithParamInterface<DocumentBytes>
+{
+};
+
+TEST_P (WellFormedDocumentTest, IsReadAndNotSetAside)
+{
+    file().getParentDirectory().createDirectory();
+    ASSERT_TRUE (file().replaceWithData (GetParam().bytes.data(), GetParam().bytes.size()));
+
+    {
+        auto prefs = load();
+        EXPECT_EQ (prefs->getInt ("ListHeight", -1), 30);
+        EXPECT_EQ (prefs->getString ("MidiInPort", "missing"), "In");
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_FALSE (juce::File (file().getFullPathName() + ".bad").exists());
+    EXPECT_EQ (load()->getInt ("ListHeight", -1), 30);
+}
+
+std::string entriesWith (const std::string& between)
+{
+    return "<PreferencesData><ListHeight Value=\"30\"/>" + between + "<MidiInPort Value=\"In\"/></PreferencesData>";
+}
+
+INSTANTIATE_TEST_SUITE_P (Documents, WellFormedDocumentTest,
+                          ::testing::Values (DocumentBytes { "ProcessingInstructionThenText", entriesWith ("<?x?>t") },
+                                             DocumentBytes { "EditorFoldMark", entriesWith ("<?editor fold?>x") },
+                                             DocumentBytes { "CommentsAndInstructionsEverywhere",
+                                                               "<?xml version=\"1.0\" standalone=\"yes\"?><!-- a --><?pi ?>"
+                                                               + entriesWith ("<!-- <b> --><?q </PreferencesData>?>") + "<!-- after --><?end?>\n" },
+                                             DocumentBytes { "MarkupInACdataSection", entriesWith ("<![CDATA[</PreferencesData><a>]]>") },
+                                             DocumentBytes { "TextBesideEntries", entriesWith ("some text &amp; &#x1F600;") },
+                                             DocumentBytes { "Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                                                                         + entriesWith ("<Note Value=\"\xe4\"/>") }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // The same document as an editor saves it in other encodings (made with
@@ -522,6 +601,7 @@ struct Encoding
 {
     const char* name;
     const char* codec;
+    const char* declared;
 };
 
 void PrintTo (const Encoding& encoding, std::ostream* os)
@@ -549,8 +629,8 @@ TEST_P (PreferencesEncodingTest, IsReadAndWrittenBackInUtf8)
 {
     // A note, a letter beyond the 16 bits (a surrogate pair in UTF-16) and kana.
     const auto port = juce::String::fromUTF8 ("Pelto \xc3\xa4 \xf0\x9d\x84\x9e \xe3\x83\x9d\xe3\x83\xbc\xe3\x83\x88");
-    writeEncoded (juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<PreferencesData>\r\n"
-                                          "  <ListHeight Value=\"30\"/>\r\n  <MidiInPort Value=\"")
+    writeEncoded (juce::String::fromUTF8 ("\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"") + GetParam().declared
+                  + juce::String::fromUTF8 ("\"?>\r\n<PreferencesData>\r\n  <ListHeight Value=\"30\"/>\r\n  <MidiInPort Value=\"")
                   + port + "\"/>\r\n</PreferencesData>\r\n");
 
     {
@@ -568,9 +648,9 @@ TEST_P (PreferencesEncodingTest, IsReadAndWrittenBackInUtf8)
 
 // The text starts with U+FEFF: each codec writes it as its byte-order mark.
 INSTANTIATE_TEST_SUITE_P (Encodings, PreferencesEncodingTest,
-                          ::testing::Values (Encoding { "Utf8WithByteOrderMark", "utf-8" },
-                                             Encoding { "Utf16LittleEndian", "utf-16-le" },
-                                             Encoding { "Utf16BigEndian", "utf-16-be" }),
+                          ::testing::Values (Encoding { "Utf8WithByteOrderMark", "utf-8", "UTF-8" },
+                                             Encoding { "Utf16LittleEndian", "utf-16-le", "UTF-16" },
+                                             Encoding { "Utf16BigEndian", "utf-16-be", "UTF-16" }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 struct StoredCharacters
@@ -595,7 +675,7 @@ protected:
     }
 };
 
-TEST_P (XmlCharacterTest, OnlyCharactersXmlAllowsAreKept)
+TEST_P (XmlCharacterTest, AreReadAndWrittenBackAsTheyStand)
 {
     const auto& c = GetParam();
     writeFile (juce::String ("<PreferencesData><MidiInPort Value=\"") + c.stored + "\"/><Note>" + c.stored
@@ -618,13 +698,9 @@ TEST_P (XmlCharacterTest, OnlyCharactersXmlAllowsAreKept)
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, XmlCharacterTest,
-                          ::testing::Values (StoredCharacters { "ControlCharacter", "a&#1;b", "ab" },
-                                             StoredCharacters { "UnitSeparator", "a&#x1F;b", "ab" },
-                                             StoredCharacters { "NonCharacters", "&#xFFFE;x&#xFFFF;", "x" },
-                                             StoredCharacters { "LoneSurrogate", "&#xD800;y&#xDFFF;", "y" },
-                                             StoredCharacters { "BeyondUnicode", "&#x110000;z", "z" },
-                                             StoredCharacters { "TabAndLineEnd", "a&#9;b&#10;c", "a\tb\nc" },
-                                             StoredCharacters { "BeyondSixteenBits", "&#x1D11E;", "\xf0\x9d\x84\x9e" }),
+                          ::testing::Values (StoredCharacters { "TabAndLineEnd", "a&#9;b&#10;c", "a\tb\nc" },
+                                             StoredCharacters { "BeyondSixteenBits", "&#x1D11E;", "\xf0\x9d\x84\x9e" },
+                                             StoredCharacters { "LastCharacters", "&#xFFFD;&#x10FFFF;", "\xef\xbf\xbd\xf4\x8f\xbf\xbf" }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (PreferencesDataTest, SettersStoreOnlyCharactersXmlAllows)
@@ -638,23 +714,6 @@ TEST_F (PreferencesDataTest, SettersStoreOnlyCharactersXmlAllows)
 
     EXPECT_EQ (std::system (("xmllint --noout " + file().getFullPathName().quoted()).toRawUTF8()), 0);
     EXPECT_EQ (load()->getString ("MidiInPort", {}), "Port 1");
-}
-
-TEST_F (PreferencesDataTest, ALoneSurrogateInUtf16IsDropped)
-{
-    auto bytes = asUtf16 ("<PreferencesData><MidiInPort Value=\"a", false);
-    bytes += std::string ("\x00\xd8", 2);
-    bytes += asUtf16 ("b\"/></PreferencesData>", false).substr (2);
-    file().getParentDirectory().createDirectory();
-    ASSERT_TRUE (file().replaceWithData (bytes.data(), bytes.size()));
-
-    {
-        auto prefs = load();
-        EXPECT_EQ (prefs->getString ("MidiInPort", {}), "ab");
-        ASSERT_TRUE (prefs->save());
-    }
-
-    EXPECT_EQ (std::system (("xmllint --noout " + file().getFullPathName().quoted()).toRawUTF8()), 0);
 }
 
 struct OversizedStore
@@ -798,6 +857,83 @@ INSTANTIATE_TEST_SUITE_P (Things, RefusedFileKeptAsideTest,
                                                             [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); },
                                                             isFifo }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+struct LinkedFile
+{
+    const char* name;
+    std::optional<juce::String> target;
+    int listHeight;
+    bool setAside;
+};
+
+void PrintTo (const LinkedFile& linked, std::ostream* os)
+{
+    *os << linked.name;
+}
+
+class LinkedPreferencesFileTest : public PreferencesDataTest, public ::testing::WithParamInterface<LinkedFile>
+{
+};
+
+// The file is a link into a folder of dotfiles: the link stays, and what it
+// leads to is read, set aside and replaced, keeping its mode.
+TEST_P (LinkedPreferencesFileTest, TheLinkStaysAndItsTargetGetsTheSave)
+{
+    const auto& linked = GetParam();
+    const auto target = home.getChildFile ("dotfiles/pelto.xml");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file().getParentDirectory().createDirectory());
+    ASSERT_EQ (::symlink ("../../dotfiles/pelto.xml", file().getFullPathName().toRawUTF8()), 0);
+
+    if (linked.target)
+    {
+        ASSERT_TRUE (target.replaceWithText (*linked.target));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    }
+
+    {
+        auto prefs = load();
+        EXPECT_EQ (prefs->getInt ("ListHeight", -1), linked.listHeight);
+        prefs->setInt ("ListHeight", 35);
+        ASSERT_TRUE (prefs->save());
+    }
+
+    EXPECT_TRUE (file().isSymbolicLink());
+    EXPECT_EQ (file().getLinkedTarget(), target);
+    EXPECT_TRUE (target.loadFileAsString().contains ("<ListHeight Value=\"35\"/>")) << target.loadFileAsString();
+    EXPECT_EQ (juce::File (target.getFullPathName() + ".bad").exists(), linked.setAside);
+    EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), linked.setAside ? 2 : 1);
+    EXPECT_EQ (file().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    struct stat status {};
+    ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &status), 0);
+    if (linked.target && ! linked.setAside)
+        EXPECT_EQ (status.st_mode & 07777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Targets, LinkedPreferencesFileTest,
+                          ::testing::Values (LinkedFile { "SoundFile", juce::String ("<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>"), 30, false },
+                                             LinkedFile { "OneTypo", oneTypo, -1, true },
+                                             LinkedFile { "NoFileYet", std::nullopt, -1, false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (PreferencesDataTest, KeysThatAreNoXmlNamesAreNotKept)
+{
+    {
+        auto prefs = load();
+
+        for (const auto* key : { "", "Bad Key", "1st", "a/><b", "a b=\"c\"", "<x", "x>" })
+            prefs->setString (key, "v");
+
+        prefs->setInt ("ListHeight", 30);
+        ASSERT_TRUE (prefs->save());
+    }
+
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", -1), 30);
+    EXPECT_EQ (prefs->getString ("Bad Key", "missing"), "missing");
+    EXPECT_FALSE (juce::File (file().getFullPathName() + ".bad").exists());
+}
 
 TEST_F (PreferencesDataTest, AnEarlierFileSetAsideIsKept)
 {
