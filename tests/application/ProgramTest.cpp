@@ -1,4 +1,6 @@
 #include "gui_support/ChildProgram.h"
+#include "platform/RegularFile.h"
+#include "preferences/XmlDocumentReader.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -521,6 +524,8 @@ struct StartingFile
     const char* codec; // python's codec that saves the text, or nothing for the bytes as they stand
     int listHeightAfterQuit;
     bool setAside;
+    mode_t mode = 0;     // the file's mode when not the default
+    bool linked = false; // the file a link in a folder of dotfiles
 };
 
 void PrintTo (const StartingFile& file, std::ostream* os)
@@ -534,13 +539,27 @@ class ProgramPreferencesFileTest : public ProgramTest,
                                    public ::testing::WithParamInterface<StartingFile>
 {
 protected:
+    juce::File linkTarget() const { return home.getFile().getChildFile ("dotfiles/pelto.xml"); }
+
     void storeFile (const StartingFile& file) const
     {
         ASSERT_TRUE (preferencesFile().getParentDirectory().createDirectory());
 
+        if (file.linked)
+        {
+            ASSERT_TRUE (linkTarget().getParentDirectory().createDirectory());
+            ASSERT_TRUE (linkTarget().replaceWithData (file.text.data(), file.text.size()));
+            ASSERT_EQ (::symlink ("../../../dotfiles/pelto.xml", preferencesFile().getFullPathName().toRawUTF8()), 0);
+            return;
+        }
+
         if (file.codec == nullptr)
         {
             ASSERT_TRUE (preferencesFile().replaceWithData (file.text.data(), file.text.size()));
+
+            if (file.mode != 0)
+                ASSERT_EQ (::chmod (preferencesFile().getFullPathName().toRawUTF8(), file.mode), 0);
+
             return;
         }
 
@@ -593,6 +612,18 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
         << "another tool refuses what it wrote";
     EXPECT_EQ (storedInt ("ListHeight"), starting.listHeightAfterQuit);
 
+    const auto written = platform::readRegularFile (preferencesFile(), 64 * 1024);
+    ASSERT_TRUE (written);
+    EXPECT_NE (zarnet_preferences::XmlDocumentReader::read (*written, 16), nullptr) << "the next start refuses what it wrote";
+
+    struct stat status {};
+    ASSERT_EQ (::stat (preferencesFile().getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 07777, starting.mode != 0 ? starting.mode : 0644u);
+    EXPECT_EQ (preferencesFile().isSymbolicLink(), starting.linked);
+
+    if (starting.linked)
+        EXPECT_EQ (linkTarget().getSize(), preferencesFile().getSize());
+
     const juce::File setAside (preferencesFile().getFullPathName() + ".bad");
     EXPECT_EQ (setAside.exists(), starting.setAside);
 
@@ -624,7 +655,16 @@ INSTANTIATE_TEST_SUITE_P (Files, ProgramPreferencesFileTest,
                                                                              + "\"/>"),
                                                             nullptr, 30, false },
                                              StartingFile { "ControlCharacterReference",
-                                                            preferencesWith ("<ListHeight Value=\"30\"/><MidiInPort Value=\"a&#1;b\"/>"), nullptr, 30, false }),
+                                                            preferencesWith ("<ListHeight Value=\"30\"/><MidiInPort Value=\"a&#1;b\"/>"), nullptr, 25, true },
+                                             StartingFile { "ProcessingInstructionThenText", preferencesWith ("<?x?>t"), nullptr, 25, false },
+                                             StartingFile { "EditorFoldBetweenEntries",
+                                                            preferencesWith ("<ListHeight Value=\"35\"/><?editor fold?>x<MidiInPort Value=\"\"/>"), nullptr, 35, false },
+                                             StartingFile { "ReferenceFarBeyondUnicode",
+                                                            preferencesWith ("<ListHeight Value=\"30\"/>&#x1000CCC0;"), nullptr, 25, true },
+                                             StartingFile { "ByteOrderMarkOnly", "\xef\xbb\xbf", nullptr, 25, true },
+                                             StartingFile { "InvalidUtf8", "\x3c\xc0\xb8", nullptr, 25, true },
+                                             StartingFile { "PrivateFile", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 30, false, 0600 },
+                                             StartingFile { "LinkIntoDotfiles", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 30, false, 0, true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // A nearly full disk in place of a folder: a small tmpfs mounted there in a
