@@ -589,7 +589,7 @@ void expectSlotsHold(const SimulatedDevice& device, DeviceBank bank, const std::
     for (size_t slot = 0; slot < slots.size(); ++slot)
     {
         const auto expected = slot < units.size() ? units[slot] : Bytes {};
-        EXPECT_EQ(slots[slot].unitBinary, expected) << "bank " << static_cast<int>(bank) << " slot " << slot;
+        EXPECT_TRUE(slots[slot].unitBinary == expected) << "bank " << static_cast<int>(bank) << " slot " << slot;
     }
 }
 
