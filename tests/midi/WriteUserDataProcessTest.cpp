@@ -784,7 +784,7 @@ TEST_P(LookAlikeRotationTest, TheNextSendPutsEachVeryUnitInPlaceOrWritesNothing)
     const auto& testCase = GetParam();
     if (testCase.readBack == ReadBack::lost)
         device.failNext(Request::headerRequest, Fault::silence);
-    sendWithLostSwap(testCase.bank, testCase.swap, testCase.fault);
+    ASSERT_NE(sendWithLostSwap(testCase.bank, testCase.swap, testCase.fault), MidiCommunicationNoError);
 
     const auto logged = device.received().size();
     WriteUserDataProcess second(data, clock);
