@@ -13,9 +13,9 @@
 namespace zarnet_data
 {
 // Two device slots of a bank that a swap may or may not have exchanged: the
-// device's answer to it was lost, and so was the reading back of the two
-// slots. Until it is settled, the device slot indices of the bank's records
-// may be wrong by that exchange.
+// device's answer to it was lost, and reading the two slots back failed or
+// could not tell (look-alike units share a header). Until it is settled, the
+// device slot indices of the bank's records may be wrong by that exchange.
 struct UncertainSwap
 {
     int32_t first;

@@ -89,11 +89,45 @@ WriteUserDataProcess::SwapOutcome WriteUserDataProcess::findOutSwap(CWQVMidi& tr
         return true;
     };
 
-    if (recordsMatch(false))
+    const bool asIndexed = recordsMatch(false);
+    const bool exchanged = recordsMatch(true);
+
+    // Two units can share a header and differ in their payload: a match both
+    // ways tells nothing unless the exchange changes nothing.
+    if (asIndexed && exchanged)
+        return holdOneUnitBinary<Record>(swap) ? SwapOutcome::notCarriedOut : SwapOutcome::unknown;
+    if (asIndexed)
         return SwapOutcome::notCarriedOut;
-    if (recordsMatch(true))
+    if (exchanged)
         return SwapOutcome::carriedOut;
     return SwapOutcome::unknown;
+}
+
+template <class Record>
+bool WriteUserDataProcess::holdOneUnitBinary(zarnet_data::UncertainSwap swap) const
+{
+    const juce::MemoryBlock* unit = nullptr;
+    bool firstNamed = false;
+    bool secondNamed = false;
+
+    for (int32_t position = 0; position < Record::numSlots; ++position)
+    {
+        const auto& record = userData.getData<Record>(position);
+        const auto slot = record.getDeviceSlotIndex();
+        if (record.getState() != zarnet_data::kUserSlotStateOnDevice || (slot != swap.first && slot != swap.second))
+            continue;
+
+        // A record received from the device has only the header.
+        const auto& binary = record.getUnitBinary();
+        if (binary.isEmpty() || (unit != nullptr && binary != *unit))
+            return false;
+
+        unit = &binary;
+        (slot == swap.first ? firstNamed : secondNamed) = true;
+    }
+
+    // A slot no record names holds a unit the set does not know.
+    return firstNamed && secondNamed;
 }
 
 template <class Record>

@@ -58,11 +58,16 @@ private:
     void settleLostSwap(CWQVMidi& transport, int32_t channel, zarnet_data::UncertainSwap swap);
 
     // Reads the slots back and compares the bank's records with them, as
-    // their indices say and with the swap's two slots exchanged. Two copies
-    // of one unit in the two slots settle either way.
+    // their indices say and with the swap's two slots exchanged. A match
+    // both ways is unknown unless both slots hold one unit binary.
     template <class Record>
     SwapOutcome findOutSwap(CWQVMidi& transport, int32_t channel, zarnet_data::UncertainSwap swap,
                             const std::vector<int32_t>& slotsToRead);
+
+    // Every record on the device that names either slot of the swap holds
+    // its unit binary, the same one, and each slot is named.
+    template <class Record>
+    bool holdOneUnitBinary(zarnet_data::UncertainSwap swap) const;
 
     template <class Record>
     int32_t writeBank(CWQVMidi& transport, int32_t channel);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -29,6 +30,20 @@ const Bytes unitC = makeUnitBinary(DeviceBank::oscillator, "Noise C");
 const Bytes unitM = makeUnitBinary(DeviceBank::modulationFx, "Chorus M", 300);
 const Bytes unitD = makeUnitBinary(DeviceBank::delayFx, "Tape D");
 const Bytes unitR = makeUnitBinary(DeviceBank::reverbFx, "Hall R", 5000);
+
+// Another build of the unit: the same header, another payload.
+Bytes lookAlikeOf(Bytes unit)
+{
+    unit[1024 + 4] ^= 0x01;
+    return unit;
+}
+
+DeviceSlot slotHolding(const Bytes& unit)
+{
+    auto slot = SimulatedDevice::slotWithHeader(headerOf(unit));
+    slot.unitBinary = unit;
+    return slot;
+}
 
 template <class Record>
 void expectBankMatches(const SimulatedDevice& device, DeviceBank bank, const UserData& data)
@@ -560,6 +575,40 @@ size_t countFrom(const std::vector<Bytes>& log, size_t from, const Bytes& prefix
     return count;
 }
 
+// Swaps, clears and dumps the device received from the index on.
+size_t writesFrom(const std::vector<Bytes>& log, size_t from)
+{
+    return countFrom(log, from, swapPrefix) + countFrom(log, from, clearPrefix) + countFrom(log, from, dumpPrefix);
+}
+
+// Each slot of the bank holds the very unit binary given for it, or is
+// empty where none is given: look-alike units share their header.
+void expectSlotsHold(const SimulatedDevice& device, DeviceBank bank, const std::vector<Bytes>& units)
+{
+    const auto slots = device.slots(bank);
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+    {
+        const auto expected = slot < units.size() ? units[slot] : Bytes {};
+        EXPECT_TRUE(slots[slot].unitBinary == expected) << "bank " << static_cast<int>(bank) << " slot " << slot;
+    }
+}
+
+// A send after a lost swap of look-alike units either leaves each very unit
+// where the list shows it, or stops before it writes anything and leaves the
+// bank marked for a receive.
+void expectUnitsShownOrNothingWritten(int32_t result, const SimulatedDevice& device, size_t logged, DeviceBank bank,
+                                      const std::vector<Bytes>& shown, bool uncertain)
+{
+    if (result == MidiCommunicationNoError)
+    {
+        expectSlotsHold(device, bank, shown);
+        return;
+    }
+    EXPECT_EQ(result, MidiCommunicationErrorReceiveWriteError);
+    EXPECT_EQ(writesFrom(device.received(), logged), 0u) << "nothing is written, in no bank";
+    EXPECT_TRUE(uncertain);
+}
+
 enum class ReadBack
 {
     answered,
@@ -607,12 +656,12 @@ protected:
     template <class Record>
     void setUpBank(DeviceBank bank)
     {
-        const char* names[] = { "A", "B", "C", "D" };
+        for (const auto* name : { "A", "B", "C", "D" })
+            units[bank].push_back(makeUnitBinary(bank, name));
+        if (lookAlikeOfD >= 0)
+            units[bank][(size_t) lookAlikeOfD] = lookAlikeOf(units[bank][3]);
         for (int32_t slot = 0; slot < 4; ++slot)
-        {
-            units[bank].push_back(makeUnitBinary(bank, names[slot]));
-            device.setSlot(bank, slot, SimulatedDevice::slotWithHeader(headerOf(units[bank].back())));
-        }
+            device.setSlot(bank, slot, slotHolding(units[bank][(size_t) slot]));
 
         for (int32_t position = 0; position < 4; ++position)
         {
@@ -661,6 +710,8 @@ protected:
         return runJob(process);
     }
 
+    // The slot (0 to 2) whose unit shares D's header, set before SetUp.
+    int lookAlikeOfD = -1;
     std::map<DeviceBank, std::vector<Bytes>> units;
     UserData data;
 };
@@ -714,6 +765,48 @@ std::vector<LostSwapCase> lostSwapCases()
 INSTANTIATE_TEST_SUITE_P(Rotations, LostSwapTest, ::testing::ValuesIn(lostSwapCases()),
                          [](const ::testing::TestParamInfo<LostSwapCase>& info) { return nameOf(info.param); });
 
+class LookAlikeRotationTest : public RotationTest,
+                              public ::testing::WithParamInterface<LostSwapCase>
+{
+protected:
+    // The failing swap moves D past the unit that shares its header: C, B,
+    // then A.
+    void SetUp() override
+    {
+        lookAlikeOfD = 2 - GetParam().swap;
+        RotationTest::SetUp();
+    }
+};
+
+// Read back, the exchanged look-alikes look the same either way round.
+TEST_P(LookAlikeRotationTest, TheNextSendPutsEachVeryUnitInPlaceOrWritesNothing)
+{
+    const auto& testCase = GetParam();
+    if (testCase.readBack == ReadBack::lost)
+        device.failNext(Request::headerRequest, Fault::silence);
+    ASSERT_NE(sendWithLostSwap(testCase.bank, testCase.swap, testCase.fault), MidiCommunicationNoError);
+
+    const auto logged = device.received().size();
+    WriteUserDataProcess second(data, clock);
+    const auto result = runJob(second);
+
+    const auto& unit = units[testCase.bank];
+    expectUnitsShownOrNothingWritten(result, device, logged, testCase.bank, { unit[3], unit[0], unit[1], unit[2] },
+                                     isUncertain(testCase.bank));
+}
+
+std::vector<LostSwapCase> carriedOutSwapCases()
+{
+    auto cases = lostSwapCases();
+    cases.erase(std::remove_if(cases.begin(), cases.end(),
+                               [](const LostSwapCase& testCase) { return testCase.fault == Fault::requestLost; }),
+                cases.end());
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, LookAlikeRotationTest, ::testing::ValuesIn(carriedOutSwapCases()),
+                         [](const ::testing::TestParamInfo<LostSwapCase>& info) { return nameOf(info.param); });
+
 class ClearedAndDraggedTest : public SimulatedDeviceJobTest,
                              public ::testing::WithParamInterface<ReadBack>
 {
@@ -757,6 +850,106 @@ INSTANTIATE_TEST_SUITE_P(ReadBacks, ClearedAndDraggedTest, ::testing::Values(Rea
                              return std::string(info.param == ReadBack::answered ? "read_back" : "read_back_lost");
                          });
 
+struct LookAlikeRow
+{
+    int32_t deviceSlot;
+    // The record kept the binary it was sent with; else it was received.
+    bool sent;
+};
+
+struct LookAlikeCase
+{
+    const char* name;
+    // Oscillator slots from 0: X, Y (another build of X: same header, other
+    // payload) or '-' for empty. The list's rows from position 0 name them.
+    const char* device;
+    std::vector<LookAlikeRow> list;
+    // Either answer to the swap is right: both slots hold one binary.
+    bool settles;
+};
+
+struct LookAlikeSwapCase
+{
+    LookAlikeCase lookAlikes;
+    Fault fault;
+};
+
+std::string nameOf(const LookAlikeSwapCase& testCase)
+{
+    return std::string(testCase.lookAlikes.name)
+           + (testCase.fault == Fault::silence ? "_carried_out_unanswered" : "_carried_out_broken_reply");
+}
+
+void PrintTo(const LookAlikeSwapCase& testCase, std::ostream* out)
+{
+    *out << nameOf(testCase);
+}
+
+class LookAlikeSwapTest : public SimulatedDeviceJobTest,
+                          public ::testing::WithParamInterface<LookAlikeSwapCase>
+{
+};
+
+// The list reverses the device's first two slots (or moves the unit of
+// slot 2 to the top), and that swap is carried out with its answer lost.
+TEST_P(LookAlikeSwapTest, TheNextSendPutsEachVeryUnitWhereTheListShowsItOrWritesNothing)
+{
+    const auto& testCase = GetParam().lookAlikes;
+    const auto x = makeUnitBinary(DeviceBank::oscillator, "X");
+    const auto unitIn = [&](int32_t slot) { return testCase.device[slot] == 'X' ? x : lookAlikeOf(x); };
+    for (int32_t slot = 0; testCase.device[slot] != 0; ++slot)
+        if (testCase.device[slot] != '-')
+            device.setSlot(DeviceBank::oscillator, slot, slotHolding(unitIn(slot)));
+
+    UserData data;
+    std::vector<Bytes> shown;
+    for (const auto& row : testCase.list)
+    {
+        auto record = zarnet_data::UserOscData(row.deviceSlot, headerOf(unitIn(row.deviceSlot)).data());
+        if (row.sent)
+        {
+            record = zarnet_data::UserOscData(toBlock(unitIn(row.deviceSlot)));
+            record.setSlotIndex(row.deviceSlot);
+        }
+        data.getOscData(static_cast<int32_t>(shown.size())) = record;
+        shown.push_back(unitIn(row.deviceSlot));
+    }
+    const auto uncertain = [&data] { return data.getUncertainSwap<zarnet_data::UserOscData>().has_value(); };
+
+    device.failNext(Request::swap, GetParam().fault);
+    WriteUserDataProcess first(data, clock);
+    ASSERT_NE(runJob(first), MidiCommunicationNoError);
+    EXPECT_EQ(uncertain(), ! testCase.settles);
+
+    const auto logged = device.received().size();
+    WriteUserDataProcess second(data, clock);
+    const auto result = runJob(second);
+
+    EXPECT_EQ(result, testCase.settles ? MidiCommunicationNoError : MidiCommunicationErrorReceiveWriteError);
+    expectUnitsShownOrNothingWritten(result, device, logged, DeviceBank::oscillator, shown, uncertain());
+    EXPECT_EQ(uncertain(), ! testCase.settles);
+}
+
+std::vector<LookAlikeSwapCase> lookAlikeSwapCases()
+{
+    const LookAlikeCase lookAlikes[] = {
+        { "received_look_alikes", "XY", { { 1, false }, { 0, false } }, false },
+        { "sent_look_alikes", "XY", { { 1, true }, { 0, true } }, false },
+        { "sent_beside_received_look_alike", "XY", { { 1, true }, { 0, false } }, false },
+        { "look_alike_in_a_slot_no_record_names", "X-Y", { { 2, true } }, false },
+        { "two_copies_of_one_sent_binary", "XX", { { 1, true }, { 0, true } }, true },
+    };
+
+    std::vector<LookAlikeSwapCase> cases;
+    for (const auto& testCase : lookAlikes)
+        for (auto fault : { Fault::silence, Fault::brokenReply })
+            cases.push_back({ testCase, fault });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, LookAlikeSwapTest, ::testing::ValuesIn(lookAlikeSwapCases()),
+                         [](const ::testing::TestParamInfo<LookAlikeSwapCase>& info) { return nameOf(info.param); });
+
 struct UnsettledCase
 {
     const char* name;
@@ -787,8 +980,7 @@ TEST_P(UnsettledSwapTest, TheNextSendStopsBeforeWritingAndAsksForAReceive)
     EXPECT_EQ(runJob(second), MidiCommunicationErrorReceiveWriteError);
 
     const auto log = device.received();
-    EXPECT_EQ(countFrom(log, logged, swapPrefix) + countFrom(log, logged, clearPrefix) + countFrom(log, logged, dumpPrefix),
-              0u) << "nothing is written, in no bank";
+    EXPECT_EQ(writesFrom(device.received(), logged), 0u) << "nothing is written, in no bank";
     EXPECT_FALSE(second.hasChangedDevice());
     EXPECT_TRUE(isUncertain(DeviceBank::reverbFx));
     EXPECT_EQ(lastStatus, getMidiCommunicationMessage(MidiCommunicationErrorReceiveWriteError));
