@@ -635,9 +635,9 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
 
 const std::string manualPorts = "<AutoReceive Value=\"0\"/><MidiPortAutoScan Value=\"0\"/>";
 
-std::string preferencesWith (const std::string& entries)
+std::string preferencesWith (const std::string& entries, const std::string& encoding = "UTF-8")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<PreferencesData>" + manualPorts + entries + "</PreferencesData>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<PreferencesData>" + manualPorts + entries + "</PreferencesData>\r\n";
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, ProgramPreferencesFileTest,
@@ -647,7 +647,9 @@ INSTANTIATE_TEST_SUITE_P (Files, ProgramPreferencesFileTest,
                                                             nullptr, 25, true },
                                              StartingFile { "OneTypo", "<PreferencesData>" + manualPorts + "<ListHeight Value=\"30\"/>/PreferencesData>\r\n", nullptr, 25, true },
                                              StartingFile { "Utf8WithByteOrderMark", preferencesWith ("<ListHeight Value=\"30\"/>"), "utf-8", 30, false },
-                                             StartingFile { "Utf16", preferencesWith ("<ListHeight Value=\"30\"/>"), "utf-16-le", 30, false },
+                                             StartingFile { "Utf16", preferencesWith ("<ListHeight Value=\"30\"/>", "UTF-16"), "utf-16-le", 30, false },
+                                             // Saved as UTF-16 by an editor that kept the declaration.
+                                             StartingFile { "Utf16LabelledUtf8", preferencesWith ("<ListHeight Value=\"30\"/>"), "utf-16-le", 25, true },
                                              StartingFile { "ListHeightWithoutValue", preferencesWith ("<ListHeight/>"), nullptr, 25, false },
                                              StartingFile { "LongJapaneseFolder",
                                                             preferencesWith ("<ListHeight Value=\"30\"/><LastSavedFolder Value=\"/home/"
