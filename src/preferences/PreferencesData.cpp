@@ -45,12 +45,6 @@ bool parseBool (const juce::String& text)
 constexpr size_t maximumFileSize = 64 * 1024;
 constexpr int maximumNestingDepth = 16;
 
-std::unique_ptr<juce::XmlElement> loadDocument (const juce::File& file)
-{
-    const auto content = platform::readRegularFile (file, maximumFileSize);
-    return content ? XmlDocumentReader::read (*content, maximumNestingDepth) : nullptr;
-}
-
 juce::MemoryBlock writtenForm (const juce::XmlElement& root)
 {
     juce::MemoryOutputStream stream;
@@ -110,7 +104,7 @@ PreferencesData::PreferencesData()
 
     if (file != juce::File())
     {
-        root = loadDocument (file);
+        root = readFile (file);
 
         // A refused file may be a hand edit with one typo: the first save
         // moves it aside instead of writing over it.
@@ -204,6 +198,12 @@ bool PreferencesData::save()
 
     keepWithinReadBound();
     return platform::replaceRegularFile (target, writtenForm (*root));
+}
+
+std::unique_ptr<juce::XmlElement> PreferencesData::readFile (const juce::File& file)
+{
+    const auto content = platform::readRegularFile (file, maximumFileSize);
+    return content ? XmlDocumentReader::read (*content, maximumNestingDepth) : nullptr;
 }
 
 juce::File PreferencesData::getPreferencesFile()

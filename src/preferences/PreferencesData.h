@@ -33,6 +33,10 @@ public:
 
     bool save();
 
+    // The document a start reads from the file: nothing when the file is
+    // missing, too large, not a regular file or refused.
+    static std::unique_ptr<juce::XmlElement> readFile (const juce::File& file);
+
     // Both create the preferences folder when it is missing.
     static juce::File getPreferencesFile();
     static juce::File getPreferencesFolder();

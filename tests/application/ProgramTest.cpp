@@ -1,6 +1,5 @@
 #include "gui_support/ChildProgram.h"
-#include "platform/RegularFile.h"
-#include "preferences/XmlDocumentReader.h"
+#include "preferences/PreferencesData.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -612,9 +611,7 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
         << "another tool refuses what it wrote";
     EXPECT_EQ (storedInt ("ListHeight"), starting.listHeightAfterQuit);
 
-    const auto written = platform::readRegularFile (preferencesFile(), 64 * 1024);
-    ASSERT_TRUE (written);
-    EXPECT_NE (zarnet_preferences::XmlDocumentReader::read (*written, 16), nullptr) << "the next start refuses what it wrote";
+    EXPECT_NE (zarnet_preferences::PreferencesData::readFile (preferencesFile()), nullptr) << "the next start refuses what it wrote";
 
     struct stat status {};
     ASSERT_EQ (::stat (preferencesFile().getFullPathName().toRawUTF8(), &status), 0);

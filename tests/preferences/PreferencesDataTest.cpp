@@ -1,10 +1,9 @@
-#include "platform/RegularFile.h"
 #include "preferences/PreferencesData.h"
-#include "preferences/XmlDocumentReader.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -49,11 +48,7 @@ protected:
         testFolder.reset();
     }
 
-    static bool isReadAtTheNextStart (const juce::File& written)
-    {
-        const auto content = platform::readRegularFile (written, 64 * 1024);
-        return content && zarnet_preferences::XmlDocumentReader::read (*content, 16) != nullptr;
-    }
+    static bool isReadAtTheNextStart (const juce::File& written) { return PreferencesData::readFile (written) != nullptr; }
 
     juce::File file() const
     {
@@ -594,6 +589,45 @@ INSTANTIATE_TEST_SUITE_P (Documents, WellFormedDocumentTest,
                                              DocumentBytes { "Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
                                                                          + entriesWith ("<Note Value=\"\xe4\"/>") }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+class PreferencesFixtureTest : public PreferencesDataTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P (PreferencesFixtureTest, IsReadAndWrittenBackWithItsSettings)
+{
+    const auto fixture = juce::File (PELTO_TEST_FIXTURES_DIR).getChildFile ("preferences").getChildFile (GetParam());
+    file().getParentDirectory().createDirectory();
+    ASSERT_TRUE (fixture.copyFileTo (file()));
+    const bool byTheProgram = juce::String (GetParam()) == "written-by-the-program.xml";
+
+    for (int start = 0; start < 2; ++start)
+    {
+        auto prefs = load();
+        EXPECT_EQ (prefs->getInt ("ListHeight", -1), byTheProgram ? 25 : 35) << "start " << start;
+        EXPECT_EQ (prefs->getBool ("AutoReceive", false), byTheProgram) << "start " << start;
+        EXPECT_EQ (prefs->getString ("MidiOutPort", "missing"),
+                   byTheProgram ? juce::String() : juce::String::fromUTF8 ("\xe3\x83\x9a\xe3\x83\xab\xe3\x83\x88 "
+                                                                          "\xe3\x83\x87\xe3\x82\xb8\xe3\x82\xbf\xe3\x83\xab MIDI OUT"))
+            << "start " << start;
+
+        if (! byTheProgram)
+            EXPECT_TRUE (prefs->getString ("LastSavedFolder", {}).endsWith (" & more")) << "start " << start;
+    }
+
+    EXPECT_FALSE (juce::File (file().getFullPathName() + ".bad").exists());
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, PreferencesFixtureTest,
+                          ::testing::Values ("written-by-the-program.xml", "edited-by-hand.xml", "formatted-by-xmllint.xml",
+                                             "utf-8-with-byte-order-mark.xml", "utf-16-little-endian.xml", "utf-16-big-endian.xml"),
+                          [] (const auto& info)
+                          {
+                              auto name = std::string (info.param);
+                              name = name.substr (0, name.find ('.'));
+                              name.erase (std::remove (name.begin(), name.end(), '-'), name.end());
+                              return name;
+                          });
 
 // The same document as an editor saves it in other encodings (made with
 // python's codecs).
