@@ -2,22 +2,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
 namespace
 {
 using zarnet_preferences::XmlDocumentReader;
 
-// A preferences document of about the given size made of one piece repeated
-// inside the root: the shapes that cost a reader most per byte.
-juce::MemoryBlock documentOf (size_t size, const std::string& piece)
+const std::string rootStart = "<PreferencesData><ListHeight Value=\"30\"/>";
+const std::string rootEnd = "</PreferencesData>";
+
+// A document of about the benchmark's size: the start, then the i-th piece
+// for i = 0, 1, ... until the size is reached, then the end. Each is a shape
+// that costs a reader most per byte.
+juce::MemoryBlock documentOf (const benchmark::State& state, const std::string& start,
+                              const std::function<std::string (size_t)>& piece, const std::string& end)
 {
-    std::string text = "<PreferencesData><ListHeight Value=\"30\"/>";
+    auto text = start;
 
-    while (text.size() < size)
-        text += piece;
+    for (size_t i = 0; text.size() < static_cast<size_t> (state.range (0)); ++i)
+        text += piece (i);
 
-    text += "</PreferencesData>";
+    text += end;
     return juce::MemoryBlock (text.data(), text.size());
 }
 
@@ -40,44 +46,30 @@ void readDocument (benchmark::State& state, const juce::MemoryBlock& document)
 // What hung JUCE's own parser: a processing instruction followed by text.
 void BM_ReadInstructionsAndText (benchmark::State& state)
 {
-    readDocument (state, documentOf (static_cast<size_t> (state.range (0)), "<?editor fold?>x"));
+    readDocument (state, documentOf (state, rootStart, [] (size_t) { return "<?editor fold?>x"; }, rootEnd));
 }
 
 void BM_ReadManyEntries (benchmark::State& state)
 {
-    readDocument (state, documentOf (static_cast<size_t> (state.range (0)), "<a/>"));
+    readDocument (state, documentOf (state, rootStart, [] (size_t) { return "<a/>"; }, rootEnd));
 }
 
 // JUCE keeps every tag and attribute name in its sorted pool of strings.
 void BM_ReadManyDistinctEntries (benchmark::State& state)
 {
-    const auto size = static_cast<size_t> (state.range (0));
-    std::string text = "<PreferencesData>";
-
-    for (size_t i = 0; text.size() < size; ++i)
-        text += "<e" + std::to_string (i) + "/>";
-
-    text += "</PreferencesData>";
-    readDocument (state, juce::MemoryBlock (text.data(), text.size()));
+    readDocument (state, documentOf (state, rootStart, [] (size_t i) { return "<e" + std::to_string (i) + "/>"; }, rootEnd));
 }
 
 void BM_ReadCommentsAndCdata (benchmark::State& state)
 {
-    readDocument (state, documentOf (static_cast<size_t> (state.range (0)), "<!-- c --><![CDATA[<a>]]>t"));
+    readDocument (state, documentOf (state, rootStart, [] (size_t) { return "<!-- c --><![CDATA[<a>]]>t"; }, rootEnd));
 }
 
 // Every attribute of one element: JUCE looks for an attribute's name among
 // those before it.
 void BM_ReadManyAttributesOfOneElement (benchmark::State& state)
 {
-    const auto size = static_cast<size_t> (state.range (0));
-    std::string text = "<PreferencesData";
-
-    for (size_t i = 0; text.size() < size; ++i)
-        text += " a" + std::to_string (i) + "=\"\"";
-
-    text += "/>";
-    readDocument (state, juce::MemoryBlock (text.data(), text.size()));
+    readDocument (state, documentOf (state, "<PreferencesData", [] (size_t i) { return " a" + std::to_string (i) + "=\"\""; }, "/>"));
 }
 }
 
