@@ -11,10 +11,12 @@ namespace zarnet_preferences
 struct ExpatSession;
 
 // Reads an XML document's bytes into a JUCE element tree with expat, in time
-// linear in their size. UTF-8 with or without a byte-order mark and UTF-16
-// with one are read; a document that is not well-formed, has a document type
-// (and with it any entity declaration) or nests its elements deeper than the
-// limit is refused. Comments and processing instructions are passed over,
+// linear in their size, but for many attributes of one element: JUCE's
+// setAttribute looks through those already set. UTF-8 with or without a
+// byte-order mark and UTF-16 (after its byte-order mark, or starting with
+// "<") are read; a document that is not well-formed, is not valid in its
+// encoding, has a document type (and with it any entity declaration) or
+// nests its elements deeper than the limit is refused. Comments and processing instructions are passed over,
 // CDATA sections read as text, and text that is only white space is dropped,
 // as JUCE's own parser does.
 class XmlDocumentReader
