@@ -203,7 +203,14 @@ bool PreferencesData::save()
 std::unique_ptr<juce::XmlElement> PreferencesData::readFile (const juce::File& file)
 {
     const auto content = platform::readRegularFile (file, maximumFileSize);
-    return content ? XmlDocumentReader::read (*content, maximumNestingDepth) : nullptr;
+    auto root = content ? XmlDocumentReader::read (*content, maximumNestingDepth) : nullptr;
+
+    // The root's name is never compared: one that would not read back from
+    // what is written gives way rather than the entries under it.
+    if (root != nullptr && ! XmlDocumentReader::isXmlName (root->getTagName()))
+        root->setTagName (rootTagName);
+
+    return root;
 }
 
 juce::File PreferencesData::getPreferencesFile()
@@ -331,7 +338,7 @@ void PreferencesData::setValue (const juce::String& key, const juce::String& val
     auto* entry = findEntry (key);
 
     // A key that is no XML name could not be read back from the file.
-    if (entry == nullptr && ! XmlDocumentReader::isElementName (key))
+    if (entry == nullptr && ! XmlDocumentReader::isXmlName (key))
         return;
 
     if (entry == nullptr)

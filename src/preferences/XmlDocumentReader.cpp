@@ -8,9 +8,9 @@ namespace zarnet_preferences
 namespace
 {
 // Expat 2.5 pairs a high surrogate with whatever 16-bit unit follows it,
-// so UTF-16 with a lone surrogate would be read as another character. The
-// first two bytes tell UTF-16 (a byte-order mark, or "<" with a zero byte)
-// as XML's own encoding detection does.
+// so UTF-16 with a lone surrogate would be read as another character. Expat
+// takes a document for UTF-16 by its first two bytes: a byte-order mark, or
+// a zero byte in either.
 bool isUtf16WithLoneSurrogate (const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const uint8_t*> (bytes.getData());
@@ -19,8 +19,8 @@ bool isUtf16WithLoneSurrogate (const juce::MemoryBlock& bytes)
     if (units == 0)
         return false;
 
-    const bool bigEndian = (data[0] == 0xfe && data[1] == 0xff) || (data[0] == 0 && data[1] == '<');
-    const bool littleEndian = (data[0] == 0xff && data[1] == 0xfe) || (data[0] == '<' && data[1] == 0);
+    const bool bigEndian = (data[0] == 0xfe && data[1] == 0xff) || data[0] == 0;
+    const bool littleEndian = (data[0] == 0xff && data[1] == 0xfe) || (! bigEndian && data[1] == 0);
 
     if (! bigEndian && ! littleEndian)
         return false;
@@ -112,13 +112,24 @@ std::unique_ptr<juce::XmlElement> XmlDocumentReader::read (const juce::MemoryBlo
     return std::move (reader.documentElement);
 }
 
-bool XmlDocumentReader::isElementName (const juce::String& name)
+bool XmlDocumentReader::isXmlName (const juce::String& name)
 {
     juce::MemoryOutputStream document;
     document << "<" << name << "/>";
     const auto element = read (document.getMemoryBlock(), 1);
 
     return element != nullptr && element->getTagName() == name && element->getNumAttributes() == 0;
+}
+
+bool XmlDocumentReader::isWrittenBackAsRead (const char* name)
+{
+    // Expat reads every name of ASCII alike in each encoding; a few others,
+    // ª µ º among them, only outside UTF-8, the one the program writes.
+    for (auto* c = name; *c != 0; ++c)
+        if ((static_cast<unsigned char> (*c) & 0x80) != 0)
+            return isXmlName (juce::String::fromUTF8 (name));
+
+    return true;
 }
 
 bool XmlDocumentReader::startElement (const char* name, const char** attributes)
@@ -129,10 +140,20 @@ bool XmlDocumentReader::startElement (const char* name, const char** attributes)
     if (static_cast<int> (openElements.size()) >= nestingLimit)
         return false;
 
-    auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+    // An element that could not be read back from the file the program
+    // writes is dropped with all it holds; the document element keeps its
+    // name for the caller to judge.
+    const bool dropped = ! openElements.empty() && (openElements.back().element == nullptr || ! isWrittenBackAsRead (name));
+    std::unique_ptr<juce::XmlElement> element;
 
-    for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
-        element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attribute[0])), juce::String::fromUTF8 (attribute[1]));
+    if (! dropped)
+    {
+        element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+
+        for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
+            if (isWrittenBackAsRead (attribute[0]))
+                element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attribute[0])), juce::String::fromUTF8 (attribute[1]));
+    }
 
     openElements.push_back ({ std::move (element), {}, {} });
     return true;
@@ -142,6 +163,10 @@ void XmlDocumentReader::endElement()
 {
     auto open = std::move (openElements.back());
     openElements.pop_back();
+
+    if (open.element == nullptr)
+        return;
+
     takePendingText (open);
 
     for (auto child = open.children.rbegin(); child != open.children.rend(); ++child)
@@ -156,13 +181,13 @@ void XmlDocumentReader::endElement()
 void XmlDocumentReader::addText (const char* text, int length)
 {
     // Outside the document element there is only white space.
-    if (! openElements.empty())
+    if (! openElements.empty() && openElements.back().element != nullptr)
         openElements.back().text.append (text, static_cast<size_t> (length));
 }
 
 void XmlDocumentReader::takePendingText (OpenElement& open)
 {
-    if (open.text.find_first_not_of (" \t\r\n") != std::string::npos)
+    if (open.element != nullptr && open.text.find_first_not_of (" \t\r\n") != std::string::npos)
         open.children.emplace_back (juce::XmlElement::createTextElement (juce::String::fromUTF8 (open.text.data(), static_cast<int> (open.text.size()))));
 
     open.text.clear();

@@ -3,18 +3,15 @@
 // and what it wrote must be read at the next start with the same settings.
 
 #include "preferences/PreferencesData.h"
+#include "support/PreferencesRoundTrip.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdio>
 
 namespace
 {
 using zarnet_preferences::PreferencesData;
-
-const char* const keys[] = { "MidiPortAutoScan", "AutoReceive", "WarnBeforeWriting", "WarnBeforeImportingForOtherTarget",
-                             "MidiInPort", "MidiOutPort", "LastSavedFolder", "ListHeight",
-                             "MainWindowPositionX", "MainWindowPositionY", "MainWindowWidth", "MainWindowHeight" };
 
 // The application-data folder of the runs, in memory where the machine has
 // it (saves sync the disk), removed at exit.
@@ -33,45 +30,19 @@ struct Home
 
     juce::File folder;
 };
-
-std::vector<juce::String> settingsOf (const PreferencesData& preferences)
-{
-    std::vector<juce::String> settings;
-
-    for (const auto* key : keys)
-        settings.push_back (preferences.getString (key, "(missing)"));
-
-    return settings;
-}
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static Home home;
 
-    // Each input starts from a folder without the files set aside before.
-    PreferencesData::getPreferencesFolder().deleteRecursively();
-    const auto file = PreferencesData::getPreferencesFile();
+    const auto fault = pelto_test::findPreferencesRoundTripFault (data, size);
 
-    if (size > 0 && ! file.replaceWithData (data, size))
-        __builtin_trap();
-
-    std::vector<juce::String> saved;
-
+    if (fault.isNotEmpty())
     {
-        PreferencesData first;
-
-        if (! first.save())
-            __builtin_trap();
-
-        saved = settingsOf (first);
+        std::fprintf (stderr, "%s\n", fault.toRawUTF8());
+        __builtin_trap();
     }
-
-    if (PreferencesData::readFile (file) == nullptr)
-        __builtin_trap();
-
-    if (settingsOf (PreferencesData()) != saved)
-        __builtin_trap();
 
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "preferences/PreferencesData.h"
+#include "support/PreferencesRoundTrip.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -537,6 +540,15 @@ INSTANTIATE_TEST_SUITE_P (Documents, RefusedDocumentTest,
                                                                asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/><MidiInPort Value=\"a", true)
                                                                    + std::string ("\xdc\x00", 2)
                                                                    + asUtf16 ("b\"/></PreferencesData>", true).substr (2) },
+                                             // Expat takes these for UTF-16 by the zero byte alone.
+                                             DocumentBytes { "LoneSurrogateInUtf16WithoutByteOrderMark",
+                                                               asUtf16 ("\n<PreferencesData><ListHeight Value=\"35\"/><LastSavedFolder Value=\"", false).substr (2)
+                                                                   + std::string ("\x00\xd8", 2)
+                                                                   + asUtf16 ("\" x=\"/></PreferencesData>", false).substr (2) },
+                                             DocumentBytes { "LoneSurrogateInBigEndianUtf16WithoutByteOrderMark",
+                                                               asUtf16 ("\n<PreferencesData><ListHeight Value=\"35\"/><LastSavedFolder Value=\"", true).substr (2)
+                                                                   + std::string ("\xd8\x00", 2)
+                                                                   + asUtf16 ("\" x=\"/></PreferencesData>", true).substr (2) },
                                              DocumentBytes { "HighSurrogateAtTheEndOfUtf16",
                                                                asUtf16 ("<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>", false)
                                                                    + std::string ("\x00\xd8", 2) },
@@ -587,8 +599,77 @@ INSTANTIATE_TEST_SUITE_P (Documents, WellFormedDocumentTest,
                                              DocumentBytes { "MarkupInACdataSection", entriesWith ("<![CDATA[</PreferencesData><a>]]>") },
                                              DocumentBytes { "TextBesideEntries", entriesWith ("some text &amp; &#x1F600;") },
                                              DocumentBytes { "Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-                                                                         + entriesWith ("<Note Value=\"\xe4\"/>") }),
+                                                                         + entriesWith ("<Note Value=\"\xe4\"/>") },
+                                             DocumentBytes { "Utf16WithoutByteOrderMarkAfterANewline",
+                                                               asUtf16 ("\n" + entriesWith ("<Note Value=\"x\"/>"), false).substr (2) }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// Names that expat reads in UTF-16 or Latin-1 but not in UTF-8, the form the
+// program writes: what carries one is dropped, so that the next start reads
+// the file; other names outside ASCII are kept. Documents are given in
+// Latin-1, which is also the first 256 characters of UTF-16.
+struct DocumentNames
+{
+    const char* name;
+    std::string root;
+    std::string entries;
+    const char* written;    // in the saved file
+    const char* notWritten; // nowhere in it
+};
+
+void PrintTo (const DocumentNames& names, std::ostream* os)
+{
+    *os << names.name;
+}
+
+struct TextEncoding
+{
+    const char* name;
+    std::function<std::string (const std::string&)> encode;
+};
+
+void PrintTo (const TextEncoding& encoding, std::ostream* os)
+{
+    *os << encoding.name;
+}
+
+class DocumentNameTest : public PreferencesDataTest, public ::testing::WithParamInterface<std::tuple<DocumentNames, TextEncoding>>
+{
+};
+
+TEST_P (DocumentNameTest, WhatIsWrittenReadsBackWithItsSettings)
+{
+    const auto& [names, encoding] = GetParam();
+    const auto bytes = encoding.encode ("<" + names.root + "><ListHeight Value=\"30\"/>" + names.entries + "<MidiInPort Value=\"In\"/></" + names.root + ">");
+    file().getParentDirectory().createDirectory();
+    ASSERT_TRUE (file().replaceWithData (bytes.data(), bytes.size()));
+
+    load()->save();
+
+    const auto written = file().loadFileAsString();
+    EXPECT_TRUE (isReadAtTheNextStart (file())) << written;
+    EXPECT_TRUE (written.contains (juce::String::fromUTF8 (names.written))) << written;
+    EXPECT_FALSE (written.contains (juce::String::fromUTF8 (names.notWritten))) << written;
+    EXPECT_FALSE (juce::File (file().getFullPathName() + ".bad").exists());
+
+    auto prefs = load();
+    EXPECT_EQ (prefs->getInt ("ListHeight", -1), 30);
+    EXPECT_EQ (prefs->getString ("MidiInPort", "missing"), "In");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Names, DocumentNameTest,
+    ::testing::Combine (
+        ::testing::Values (DocumentNames { "OrdinalInAnAttributeName", "PreferencesData", "<Future \xba" "alue=\"x\" Kept=\"y\"/>", "<Future Kept=\"y\"/>", "\xc2\xba" },
+                           DocumentNames { "MicroInAnElementName", "PreferencesData", "<MidiPortAut\xb5n Value=\"0\"/>", "<ListHeight", "MidiPortAut" },
+                           DocumentNames { "OrdinalInANestedName", "PreferencesData", "<Group><In\xaa" "er><Deep/></In\xaa" "er><Shallow/></Group>", "<Shallow/>", "Deep" },
+                           DocumentNames { "MicroInTheRootName", "Preferences\xb5" "ata", "", "<PreferencesData>", "\xc2\xb5" },
+                           DocumentNames { "LettersOutsideAscii", "PreferencesData", "<B\xfc" "hne W\xe4rt=\"x\"/>", "<B\xc3\xbc" "hne W\xc3\xa4rt=\"x\"/>", "\xc2\xb5" }),
+        ::testing::Values (TextEncoding { "Latin1", [] (const std::string& text)
+                                          { return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + text; } },
+                           TextEncoding { "Utf16", [] (const std::string& text) { return asUtf16 (text, false); } },
+                           TextEncoding { "Utf16BigEndian", [] (const std::string& text) { return asUtf16 (text, true); } })),
+    [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name; });
 
 class PreferencesFixtureTest : public PreferencesDataTest, public ::testing::WithParamInterface<const char*>
 {
@@ -628,6 +709,31 @@ INSTANTIATE_TEST_SUITE_P (Files, PreferencesFixtureTest,
                               name.erase (std::remove (name.begin(), name.end(), '-'), name.end());
                               return name;
                           });
+
+// Every input that ever made the preferences fuzzer fail.
+class FuzzerFindingTest : public PreferencesDataTest, public ::testing::WithParamInterface<juce::File>
+{
+};
+
+TEST_P (FuzzerFindingTest, IsWrittenBackSoThatTheNextStartReadsItsSettings)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (GetParam().loadFileAsData (bytes));
+
+    EXPECT_EQ (pelto_test::findPreferencesRoundTripFault (bytes.getData(), bytes.getSize()), juce::String());
+}
+
+std::vector<juce::File> fuzzerFindings()
+{
+    auto found = juce::File (PELTO_TEST_FIXTURES_DIR)
+                     .getChildFile ("preferences/fuzzer-findings")
+                     .findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+    found.sort();
+    return { found.begin(), found.end() };
+}
+
+INSTANTIATE_TEST_SUITE_P (Inputs, FuzzerFindingTest, ::testing::ValuesIn (fuzzerFindings()),
+                          [] (const auto& info) { return info.param.getFileNameWithoutExtension().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString(); });
 
 // The same document as an editor saves it in other encodings (made with
 // python's codecs).
