@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,29 +37,25 @@ bool writeAll (int descriptor, const char* data, size_t size)
     return true;
 }
 
-bool existsAtPath (const juce::File& file)
-{
-    struct stat status {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0;
-}
-
 const char* const newFileSuffix = ".new";
+constexpr size_t newFileDigits = 16;
 
-// ".NAME." + hex digits + ".new": a new file of a replacement of NAME.
+// ".NAME." + 16 lowercase hex digits + ".new": a new file of a replacement
+// of NAME, and nothing else.
 bool isNewFileOf (const std::string& entry, const std::string& prefix)
 {
     const std::string suffix (newFileSuffix);
 
-    if (entry.size() <= prefix.size() + suffix.size() || entry.compare (0, prefix.size(), prefix) != 0
+    if (entry.size() != prefix.size() + newFileDigits + suffix.size() || entry.compare (0, prefix.size(), prefix) != 0
         || entry.compare (entry.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
 
-    const auto digits = entry.substr (prefix.size(), entry.size() - prefix.size() - suffix.size());
-    return digits.find_first_not_of ("0123456789abcdef") == std::string::npos;
+    return entry.find_first_not_of ("0123456789abcdef", prefix.size()) == entry.size() - suffix.size();
 }
 
 // A replacement killed between creating its new file and the rename leaves
-// the new file behind.
+// the new file behind. One whose replacement is under way, here or on
+// another machine with the same home folder, is locked by its writer.
 void removeLeftoverNewFiles (const juce::File& folder, const juce::String& fileName)
 {
     const std::unique_ptr<DIR, int (*) (DIR*)> directory (::opendir (folder.getFullPathName().toRawUTF8()), ::closedir);
@@ -67,16 +64,25 @@ void removeLeftoverNewFiles (const juce::File& folder, const juce::String& fileN
         return;
 
     const auto prefix = "." + fileName.toStdString() + ".";
+    const auto folderDescriptor = ::dirfd (directory.get());
 
     while (const auto* entry = ::readdir (directory.get()))
     {
-        struct stat status {};
+        if (! isNewFileOf (entry->d_name, prefix))
+            continue;
+
+        // A shared lock is enough to see the writer's, and needs no write
+        // access where locks go over the network.
+        const FileDescriptor leftover (::openat (folderDescriptor, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        struct stat named {};
 
         // Only a leftover is removed; one that cannot be is left for the next save.
-        if (isNewFileOf (entry->d_name, prefix)
-            && ::fstatat (::dirfd (directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG (status.st_mode))
-            ::unlinkat (::dirfd (directory.get()), entry->d_name, 0);
+        if (leftover.isValid() && ::fstat (leftover.get(), &opened) == 0 && S_ISREG (opened.st_mode)
+            && ::flock (leftover.get(), LOCK_SH | LOCK_NB) == 0
+            && ::fstatat (folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat (folderDescriptor, entry->d_name, 0);
     }
 }
 
@@ -91,6 +97,13 @@ bool syncFolder (const juce::File& folder)
 
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes)
 {
+    // Opening a device can act on it (a tape rewinds): only a regular file
+    // is opened.
+    struct stat found {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &found) != 0 || ! S_ISREG (found.st_mode))
+        return std::nullopt;
+
     // Without O_NONBLOCK, opening a FIFO for reading waits for a writer.
     const FileDescriptor descriptor (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 
@@ -129,19 +142,22 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t
 
 bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& content)
 {
+    struct stat oldFile {};
+    const auto path = file.getFullPathName().toStdString();
+    const bool replacesFile = ::lstat (path.c_str(), &oldFile) == 0;
+
+    if (replacesFile && ! S_ISREG (oldFile.st_mode))
+        return false;
+
     const auto folder = file.getParentDirectory();
     removeLeftoverNewFiles (folder, file.getFileName());
-
-    struct stat oldFile {};
-    const bool keepsMode = ::lstat (file.getFullPathName().toRawUTF8(), &oldFile) == 0 && S_ISREG (oldFile.st_mode);
     juce::Random random;
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const auto newFile = folder.getChildFile ("." + file.getFileName() + "."
-                                                  + juce::String::toHexString (random.nextInt64()) + newFileSuffix);
-        const auto newPath = newFile.getFullPathName().toStdString();
-        const FileDescriptor descriptor (::open (newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepsMode ? 0600 : 0644));
+        const auto digits = juce::String::toHexString (random.nextInt64()).paddedLeft ('0', static_cast<int> (newFileDigits));
+        const auto newPath = folder.getChildFile ("." + file.getFileName() + "." + digits + newFileSuffix).getFullPathName().toStdString();
+        const FileDescriptor descriptor (::open (newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacesFile ? 0600 : 0644));
 
         if (! descriptor.isValid())
         {
@@ -151,10 +167,27 @@ bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& conten
             return false;
         }
 
-        if ((! keepsMode || ::fchmod (descriptor.get(), oldFile.st_mode & 07777) == 0)
-            && writeAll (descriptor.get(), static_cast<const char*> (content.getData()), content.getSize())
+        // Held until the rename, so that another program's clean-up leaves
+        // the file alone; one that took it first has removed it.
+        struct stat created {};
+
+        if (::flock (descriptor.get(), LOCK_EX) != 0 || ::fstat (descriptor.get(), &created) != 0)
+        {
+            ::unlink (newPath.c_str());
+            return false;
+        }
+
+        if (created.st_nlink == 0)
+            continue;
+
+        // The owner must be able to read the file at the next start. Some
+        // filesystems (FUSE, CIFS mounts) refuse any mode: the save goes on.
+        if (replacesFile)
+            ::fchmod (descriptor.get(), (oldFile.st_mode & 07777) | S_IRUSR);
+
+        if (writeAll (descriptor.get(), static_cast<const char*> (content.getData()), content.getSize())
             && ::fsync (descriptor.get()) == 0
-            && ::rename (newPath.c_str(), file.getFullPathName().toRawUTF8()) == 0)
+            && ::rename (newPath.c_str(), path.c_str()) == 0)
             return syncFolder (folder);
 
         ::unlink (newPath.c_str());
@@ -164,39 +197,78 @@ bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& conten
     return false;
 }
 
-juce::File followSymbolicLinks (const juce::File& file)
+juce::File findFileToReplace (const juce::File& file)
 {
-    // As many links as the kernel follows in one path.
-    constexpr int maximumLinks = 40;
-    auto path = file.getFullPathName().toStdString();
+    const auto path = file.getFullPathName().toStdString();
+    struct stat status {};
 
-    for (int link = 0; link < maximumLinks; ++link)
+    if (::lstat (path.c_str(), &status) != 0 || ! S_ISLNK (status.st_mode))
+        return file;
+
+    if (::stat (path.c_str(), &status) == 0)
     {
-        struct stat status {};
+        if (! S_ISREG (status.st_mode))
+            return file;
 
-        if (::lstat (path.c_str(), &status) != 0 || ! S_ISLNK (status.st_mode))
+        const std::unique_ptr<char, void (*) (void*)> resolved (::realpath (path.c_str(), nullptr), std::free);
+        return resolved != nullptr ? juce::File (juce::String::fromUTF8 (resolved.get())) : file;
+    }
+
+    // The links lead nowhere: followed one by one to a name not there yet.
+    // A loop, too many links, a trailing slash or no permission ends short.
+    constexpr int maximumLinks = 40;
+    auto next = path;
+    auto lookUp = 0;
+
+    for (int link = 0; link <= maximumLinks; ++link)
+    {
+        if (::lstat (next.c_str(), &status) != 0)
+        {
+            lookUp = errno;
             break;
+        }
+
+        if (! S_ISLNK (status.st_mode))
+            return file;
 
         char target[PATH_MAX];
-        const auto length = ::readlink (path.c_str(), target, sizeof (target));
+        const auto length = ::readlink (next.c_str(), target, sizeof (target));
 
         if (length <= 0 || static_cast<size_t> (length) == sizeof (target))
-            break;
+            return file;
 
-        const std::string next (target, static_cast<size_t> (length));
-        path = next.front() == '/' ? next : path.substr (0, path.rfind ('/')) + "/" + next;
+        const std::string leadsTo (target, static_cast<size_t> (length));
+        next = leadsTo.front() == '/' ? leadsTo : next.substr (0, next.rfind ('/')) + "/" + leadsTo;
     }
+
+    const auto slash = next.rfind ('/');
+    const auto name = next.substr (slash + 1);
+
+    if (lookUp != ENOENT || name.empty() || name == "." || name == "..")
+        return file;
 
     // JUCE folds ".." in a path by its text; the kernel goes up from where a
     // link to a folder leads. The folder is given as the kernel finds it.
-    const auto slash = path.rfind ('/');
-    const std::unique_ptr<char, void (*) (void*)> folder (::realpath (slash == 0 ? "/" : path.substr (0, slash).c_str(), nullptr),
+    const std::unique_ptr<char, void (*) (void*)> folder (::realpath (slash == 0 ? "/" : next.substr (0, slash).c_str(), nullptr),
                                                           std::free);
 
-    if (folder != nullptr)
-        path = std::string (folder.get()) + (std::string (folder.get()) == "/" ? "" : "/") + path.substr (slash + 1);
+    if (folder == nullptr || ::stat (folder.get(), &status) != 0 || ! S_ISDIR (status.st_mode))
+        return file;
 
-    return juce::File (juce::String::fromUTF8 (path.c_str()));
+    const std::string folderPath (folder.get());
+    return juce::File (juce::String::fromUTF8 (((folderPath == "/" ? std::string() : folderPath) + "/" + name).c_str()));
+}
+
+bool existsAtPath (const juce::File& file)
+{
+    struct stat status {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+bool isRegularFileAtPath (const juce::File& file)
+{
+    struct stat status {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
 }
 
 bool moveAside (const juce::File& file, const juce::String& suffix)

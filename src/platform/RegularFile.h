@@ -6,27 +6,38 @@
 
 namespace platform
 {
-// The whole content of a regular file of at most maxBytes. Nothing when the
-// path is missing, names something else (a FIFO, a device, a folder), is
-// larger or cannot be read. Opening never waits for a writer.
+// The whole content of a regular file of at most maxBytes, links followed.
+// Nothing when the path is missing, leads to something else (a FIFO, a
+// device, a folder, which are not even opened), is larger or cannot be
+// read.
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes);
 
-// Puts the content in place of the file: written to a new file beside it
-// with the old file's mode (0644 for a new one), flushed to the disk, renamed
-// over it, and the rename flushed with the folder. On any failure (a short
-// write on a full disk among them) the new file is removed and whatever was
-// at the path stays as it was. New files that an earlier replacement left
-// behind when it was killed are removed first. A symbolic link at the path
-// is itself replaced: see followSymbolicLinks.
+// Puts the content in place of the regular file at the path, or of nothing:
+// written to a new file beside it with the old file's mode (0644 for a new
+// one), always readable by its owner, flushed to the disk, renamed over it,
+// and the rename flushed with the folder. A filesystem that refuses the mode
+// still gets the content. On any failure (a short write on a full disk among
+// them) the new file is removed and whatever was at the path stays as it
+// was; anything there but a regular file is never replaced. New files that
+// an earlier replacement left behind when it was killed are removed first,
+// but not one whose replacement is still under way in another process.
 bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& content);
 
-// Where the symbolic links from the path lead, as the kernel follows them;
-// the path itself when it is no link. A chain that loops or cannot be read
-// ends at its last link.
-juce::File followSymbolicLinks (const juce::File& file);
+// Where a replacement of the file goes: a symbolic link at the path is
+// followed, as the kernel follows it, when it leads to a regular file or to
+// a name not there yet in a folder that exists. Otherwise (no link, or a
+// link to a folder, a device or a FIFO, a loop, a chain longer than the
+// kernel follows, a trailing slash, a missing folder) the path itself.
+juce::File findFileToReplace (const juce::File& file);
 
-// Renames whatever is at the path (a file, a folder, a FIFO) to the path
-// with the suffix, or with the suffix and "-2", "-3"... when that is taken.
-// False when there is nothing at the path or the rename fails.
+// Whether anything is at the path itself, a link that leads nowhere too.
+bool existsAtPath (const juce::File& file);
+
+// Whether the path itself holds a regular file: a link is not one.
+bool isRegularFileAtPath (const juce::File& file);
+
+// Renames whatever is at the path (a file, a folder, a FIFO, a link) to the
+// path with the suffix, or with the suffix and "-2", "-3"... when that is
+// taken. False when there is nothing at the path or the rename fails.
 bool moveAside (const juce::File& file, const juce::String& suffix);
 }

@@ -108,8 +108,7 @@ PreferencesData::PreferencesData()
 
         // A refused file may be a hand edit with one typo: the first save
         // moves it aside instead of writing over it.
-        const auto target = platform::followSymbolicLinks (file);
-        refusedFileToMoveAside = root == nullptr && (target.exists() || target.isSymbolicLink());
+        refusedFileToMoveAside = root == nullptr && platform::existsAtPath (platform::findFileToReplace (file));
     }
 
     // A missing, malformed or refused file starts an empty store.
@@ -184,13 +183,15 @@ bool PreferencesData::save()
     if (file == juce::File())
         return false;
 
-    // A link to the file, in a folder of dotfiles say, stays a link: what
-    // it leads to is set aside and replaced.
-    const auto target = platform::followSymbolicLinks (file);
+    // A link to the file, in a folder of dotfiles say, stays a link: the
+    // regular file it leads to is set aside and replaced. Any other thing
+    // at the path, a link that leads elsewhere among them, is set aside
+    // itself and never written through.
+    const auto target = platform::findFileToReplace (file);
 
-    if (refusedFileToMoveAside)
+    if (refusedFileToMoveAside || ! platform::isRegularFileAtPath (target))
     {
-        if ((target.exists() || target.isSymbolicLink()) && ! platform::moveAside (target, ".bad"))
+        if (platform::existsAtPath (target) && ! platform::moveAside (target, ".bad"))
             return false;
 
         refusedFileToMoveAside = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -951,6 +953,34 @@ bool isFifo (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISFIFO (status.st_mode);
 }
 
+const juce::String soundFile ("<PreferencesData><ListHeight Value=\"30\"/></PreferencesData>");
+
+// A folder of the user's beside the application-data folder, made on first use.
+juce::File elsewhere (const juce::File& preferencesFile)
+{
+    const auto folder = preferencesFile.getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("elsewhere");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::File chainLink (const juce::File& preferencesFile, int number)
+{
+    return elsewhere (preferencesFile).getChildFile ("chain").getChildFile ("link" + juce::String (number));
+}
+
+void linkTo (const juce::File& link, const juce::String& target)
+{
+    link.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+bool leadsTo (const juce::File& link, const juce::String& target)
+{
+    char content[PATH_MAX];
+    const auto length = ::readlink (link.getFullPathName().toRawUTF8(), content, sizeof (content));
+    return length > 0 && juce::String::fromUTF8 (content, static_cast<int> (length)) == target;
+}
+
 class RefusedFileKeptAsideTest : public PreferencesDataTest, public ::testing::WithParamInterface<RefusedThing>
 {
 protected:
@@ -963,6 +993,9 @@ TEST_P (RefusedFileKeptAsideTest, IsMovedAsideBeforeTheFirstSave)
 {
     file().getParentDirectory().createDirectory();
     GetParam().make (file());
+
+    if (IsSkipped())
+        return;
 
     auto prefs = load();
     EXPECT_EQ (prefs->getInt ("ListHeight", -1), -1);
@@ -995,7 +1028,81 @@ INSTANTIATE_TEST_SUITE_P (Things, RefusedFileKeptAsideTest,
                                                             [] (const juce::File& f) { return f.getChildFile ("inside").existsAsFile(); } },
                                              RefusedThing { "Fifo",
                                                             [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); },
-                                                            isFifo }),
+                                                            isFifo },
+                                             // A link that the kernel does not lead to a regular file, or to a
+                                             // new name in a folder, is set aside itself; what it leads to
+                                             // stays as it was.
+                                             RefusedThing { "LinkToAFolder",
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                ASSERT_TRUE (elsewhere (f).getChildFile ("Documents/letter.txt").create());
+                                                                linkTo (f, elsewhere (f).getChildFile ("Documents").getFullPathName());
+                                                            },
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                return leadsTo (f, elsewhere (f).getChildFile ("Documents").getFullPathName())
+                                                                    && elsewhere (f).getChildFile ("Documents/letter.txt").existsAsFile()
+                                                                    && elsewhere (f).getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") == 1;
+                                                            } },
+                                             RefusedThing { "LinkToAFifo",
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                ASSERT_EQ (::mkfifo (elsewhere (f).getChildFile ("fifo").getFullPathName().toRawUTF8(), 0600), 0);
+                                                                linkTo (f, elsewhere (f).getChildFile ("fifo").getFullPathName());
+                                                            },
+                                                            [] (const juce::File& f)
+                                                            { return leadsTo (f, elsewhere (f).getChildFile ("fifo").getFullPathName()) && isFifo (elsewhere (f).getChildFile ("fifo")); } },
+                                             // The null device's numbers, in the test folder.
+                                             RefusedThing { "LinkToACharacterDevice",
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                if (::mknod (elsewhere (f).getChildFile ("null").getFullPathName().toRawUTF8(), S_IFCHR | 0666, ::makedev (1, 3)) != 0)
+                                                                    GTEST_SKIP() << "a device node needs root";
+                                                                linkTo (f, elsewhere (f).getChildFile ("null").getFullPathName());
+                                                            },
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                struct stat status {};
+                                                                return leadsTo (f, elsewhere (f).getChildFile ("null").getFullPathName())
+                                                                    && ::lstat (elsewhere (f).getChildFile ("null").getFullPathName().toRawUTF8(), &status) == 0
+                                                                    && S_ISCHR (status.st_mode) && status.st_rdev == ::makedev (1, 3);
+                                                            } },
+                                             RefusedThing { "TrailingSlashAfterASoundFile",
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                ASSERT_TRUE (elsewhere (f).getChildFile ("pelto.xml").replaceWithText (soundFile));
+                                                                linkTo (f, elsewhere (f).getChildFile ("pelto.xml").getFullPathName() + "/");
+                                                            },
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                return leadsTo (f, elsewhere (f).getChildFile ("pelto.xml").getFullPathName() + "/")
+                                                                    && elsewhere (f).getChildFile ("pelto.xml").loadFileAsString() == soundFile;
+                                                            } },
+                                             // The kernel follows forty.
+                                             RefusedThing { "ChainOfFortyOneLinksToASoundFile",
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                ASSERT_TRUE (elsewhere (f).getChildFile ("pelto.xml").replaceWithText (soundFile));
+                                                                linkTo (f, chainLink (f, 1).getFullPathName());
+                                                                for (int i = 1; i < 40; ++i)
+                                                                    linkTo (chainLink (f, i), chainLink (f, i + 1).getFullPathName());
+                                                                linkTo (chainLink (f, 40), elsewhere (f).getChildFile ("pelto.xml").getFullPathName());
+                                                            },
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                for (int i = 1; i < 40; ++i)
+                                                                    if (! leadsTo (chainLink (f, i), chainLink (f, i + 1).getFullPathName()))
+                                                                        return false;
+                                                                return leadsTo (f, chainLink (f, 1).getFullPathName())
+                                                                    && elsewhere (f).getChildFile ("pelto.xml").loadFileAsString() == soundFile;
+                                                            } },
+                                             RefusedThing { "LinkIntoAMissingFolder",
+                                                            [] (const juce::File& f) { linkTo (f, elsewhere (f).getChildFile ("missing/pelto.xml").getFullPathName()); },
+                                                            [] (const juce::File& f)
+                                                            {
+                                                                return leadsTo (f, elsewhere (f).getChildFile ("missing/pelto.xml").getFullPathName())
+                                                                    && elsewhere (f).getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") == 0;
+                                                            } }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 struct LinkedFile
@@ -1056,6 +1163,23 @@ INSTANTIATE_TEST_SUITE_P (Targets, LinkedPreferencesFileTest,
                                              LinkedFile { "OneTypo", oneTypo, -1, true },
                                              LinkedFile { "NoFileYet", std::nullopt, -1, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// The file was read at the start; by the quit a link to a folder stands in
+// its place.
+TEST_F (PreferencesDataTest, AThingPutInPlaceOfTheFileAfterTheStartIsSetAsideAtTheSave)
+{
+    writeFile (soundFile);
+    auto prefs = load();
+    ASSERT_TRUE (file().deleteFile());
+    ASSERT_TRUE (elsewhere (file()).getChildFile ("Documents/letter.txt").create());
+    linkTo (file(), elsewhere (file()).getChildFile ("Documents").getFullPathName());
+
+    ASSERT_TRUE (prefs->save());
+
+    EXPECT_TRUE (leadsTo (juce::File (file().getFullPathName() + ".bad"), elsewhere (file()).getChildFile ("Documents").getFullPathName()));
+    EXPECT_TRUE (elsewhere (file()).getChildFile ("Documents/letter.txt").existsAsFile());
+    EXPECT_EQ (load()->getInt ("ListHeight", -1), 30);
+}
 
 TEST_F (PreferencesDataTest, KeysThatAreNoXmlNamesAreNotKept)
 {
