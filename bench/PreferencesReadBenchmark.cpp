@@ -71,6 +71,18 @@ void BM_ReadManyAttributesOfOneElement (benchmark::State& state)
 {
     readDocument (state, documentOf (state, "<PreferencesData", [] (size_t i) { return " a" + std::to_string (i) + "=\"\""; }, "/>"));
 }
+
+// A name outside ASCII is read once more as the program writes it, to see
+// whether it reads back.
+void BM_ReadNamesOutsideAscii (benchmark::State& state)
+{
+    readDocument (state, documentOf (state, rootStart, [] (size_t i) { return "<\xc3\xa4" + std::to_string (i) + "/>"; }, rootEnd));
+}
+
+void BM_ReadManyAttributesOutsideAsciiOfOneElement (benchmark::State& state)
+{
+    readDocument (state, documentOf (state, "<PreferencesData", [] (size_t i) { return " \xc3\xa4" + std::to_string (i) + "=\"\""; }, "/>"));
+}
 }
 
 // Up to the store's 64 KiB bound on the file.
@@ -79,3 +91,5 @@ BENCHMARK (BM_ReadManyEntries)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->C
 BENCHMARK (BM_ReadManyDistinctEntries)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Complexity();
 BENCHMARK (BM_ReadCommentsAndCdata)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Complexity();
 BENCHMARK (BM_ReadManyAttributesOfOneElement)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Complexity();
+BENCHMARK (BM_ReadNamesOutsideAscii)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Complexity();
+BENCHMARK (BM_ReadManyAttributesOutsideAsciiOfOneElement)->RangeMultiplier (4)->Range (1 << 10, 1 << 16)->Complexity();
