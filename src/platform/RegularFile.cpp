@@ -71,15 +71,21 @@ void removeLeftoverNewFiles (const juce::File& folder, const juce::String& fileN
         if (! isNewFileOf (entry->d_name, prefix))
             continue;
 
+        // Nothing but a regular file is opened, as opening a device can act
+        // on it.
+        struct stat named {};
+
+        if (::fstatat (folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (named.st_mode))
+            continue;
+
         // A shared lock is enough to see the writer's, and needs no write
         // access where locks go over the network.
         const FileDescriptor leftover (::openat (folderDescriptor, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat opened {};
-        struct stat named {};
 
         // Only a leftover is removed; one that cannot be is left for the next save.
-        if (leftover.isValid() && ::fstat (leftover.get(), &opened) == 0 && S_ISREG (opened.st_mode)
-            && ::flock (leftover.get(), LOCK_SH | LOCK_NB) == 0
+        if (leftover.isValid() && ::fstat (leftover.get(), &opened) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino && ::flock (leftover.get(), LOCK_SH | LOCK_NB) == 0
             && ::fstatat (folderDescriptor, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             ::unlinkat (folderDescriptor, entry->d_name, 0);

@@ -265,6 +265,12 @@ TEST_F (RegularFileTest, ReplacingRemovesTheNewFilesOfAKilledReplacement)
         ASSERT_TRUE (at (name).replaceWithText ("kept"));
     link ("file", ".file.0000000000000034.new");
     ASSERT_TRUE (at (".file.0000000000000056.new").createDirectory());
+    // Not even opened: inotify sees every opening.
+    const auto fifo = at (".file.0000000000000078.new");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const platform::FileDescriptor watch (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE (watch.isValid());
+    ASSERT_GE (::inotify_add_watch (watch.get(), fifo.getFullPathName().toRawUTF8(), IN_OPEN), 0);
 
     ASSERT_TRUE (platform::replaceRegularFile (at ("file"), bytes ("new")));
 
@@ -274,7 +280,9 @@ TEST_F (RegularFileTest, ReplacingRemovesTheNewFilesOfAKilledReplacement)
         EXPECT_EQ (at (name).loadFileAsString(), "kept") << name;
     EXPECT_TRUE (at (".file.0000000000000034.new").isSymbolicLink());
     EXPECT_TRUE (at (".file.0000000000000056.new").isDirectory());
-    EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), static_cast<int> (std::size (kept)) + 3);
+    char events[4096];
+    EXPECT_LT (::read (watch.get(), events, sizeof (events)), 0) << "the FIFO was opened";
+    EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), static_cast<int> (std::size (kept)) + 4);
 }
 
 // Two programs with one home folder quit at once: one's clean-up must not
