@@ -1,18 +1,16 @@
+#include "ProgramFixture.h"
+
 #include "gui_support/ChildProgram.h"
-#include "preferences/PreferencesData.h"
-#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -25,8 +23,8 @@ namespace
 {
 using pelto_gui_test::ChildProgram;
 using pelto_gui_test::PrivateDisplay;
-
-constexpr int exitBound = 60000; // a bound for a hung program, not a measured time
+using pelto_program_test::exitBound;
+using pelto_program_test::preferencesWith;
 
 // JUCE lets one instance of the program run per machine; test programs that
 // run it take turns.
@@ -40,87 +38,10 @@ private:
     juce::InterProcessLock lock { "PeltoLibrarianProgramTests" };
 };
 
-class ProgramTest : public ::testing::Test
+class ProgramTest : public pelto_program_test::ProgramFixture
 {
 protected:
-    juce::File preferencesFile() const
-    {
-        return home.getFile().getChildFile (".config/ZOLN/Vorami Pelto Digital Vazuzeded/PreferencesData.xml");
-    }
-
-    // Manual ports without names: no scan (during which a quit is refused)
-    // and no receive at start-up.
-    void storePreferences (const std::function<void (juce::XmlElement&)>& fill = {})
-    {
-        juce::XmlElement root ("PreferencesData");
-        root.createNewChildElement ("AutoReceive")->setAttribute ("Value", "0");
-        root.createNewChildElement ("MidiPortAutoScan")->setAttribute ("Value", "0");
-
-        if (fill)
-            fill (root);
-
-        ASSERT_TRUE (preferencesFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (root.writeTo (preferencesFile()));
-    }
-
-    std::optional<int> storedInt (const char* key) const
-    {
-        if (const auto root = juce::parseXML (preferencesFile()))
-            if (const auto* entry = root->getChildByName (key))
-                return entry->getIntAttribute ("Value");
-
-        return std::nullopt;
-    }
-
-    ChildProgram::Environment programEnvironment (const PrivateDisplay& display) const
-    {
-        // In a sanitizer build the leak check's suppressions of system
-        // libraries match only with full stacks, as in the test programs.
-        const auto leakOptions = juce::SystemStats::getEnvironmentVariable ("LSAN_OPTIONS", {});
-
-        return { { "DISPLAY", display.getName() },
-                 { "HOME", home.getFile().getFullPathName().toStdString() },
-                 { "LC_ALL", std::nullopt },
-                 { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
-    }
-
-    // The program with its main window up, and that window's X id. JUCE
-    // lets one instance run per machine: a start that finds another one
-    // running (a developer's) hands over and ends, and is tried again.
-    // The command may start the program through a tool that execs it.
-    std::unique_ptr<ChildProgram> startProgram (const PrivateDisplay& display, juce::String& windowId,
-                                                const std::vector<std::string>& command = { PELTO_PROGRAM }) const
-    {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            auto program = std::make_unique<ChildProgram> (command, programEnvironment (display));
-            const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-            while (juce::Time::getMillisecondCounter() < deadline && ! program->waitForExit (0))
-            {
-                if (const auto found = display.waitForWindow ("^Pelto digital", 200))
-                {
-                    windowId = *found;
-                    return program;
-                }
-            }
-
-            // Handed over to another instance: no message, exit code 0.
-            if (program->waitForExit (0) != 0 || program->getOutput().isNotEmpty())
-            {
-                ADD_FAILURE_AT (__FILE__, __LINE__) << "no main window; output:\n" << program->getOutput();
-                return nullptr;
-            }
-
-            juce::Thread::sleep (1000);
-        }
-
-        ADD_FAILURE_AT (__FILE__, __LINE__) << "another instance of the program kept running";
-        return nullptr;
-    }
-
     ProgramRunLock runLock;
-    pelto_test::TestFolder home { "program-home" };
 };
 
 // Run as over SSH: no DISPLAY.
@@ -515,156 +436,6 @@ TEST_F (ProgramWindowPlaceTest, OffEveryDisplayItOpensOnTheMainDisplay)
     ASSERT_TRUE (stored);
     EXPECT_EQ (*stored, *area);
 }
-
-struct StartingFile
-{
-    const char* name;
-    std::string text;
-    const char* codec; // python's codec that saves the text, or nothing for the bytes as they stand
-    int listHeightAfterQuit;
-    bool setAside;
-    mode_t mode = 0;     // the file's mode when not the default
-    bool linked = false; // the file a link in a folder of dotfiles
-};
-
-void PrintTo (const StartingFile& file, std::ostream* os)
-{
-    *os << file.name;
-}
-
-// What the user's preferences file holds when the program starts, and what
-// it holds after the program has quit.
-class ProgramPreferencesFileTest : public ProgramTest,
-                                   public ::testing::WithParamInterface<StartingFile>
-{
-protected:
-    juce::File linkTarget() const { return home.getFile().getChildFile ("dotfiles/pelto.xml"); }
-
-    void storeFile (const StartingFile& file) const
-    {
-        ASSERT_TRUE (preferencesFile().getParentDirectory().createDirectory());
-
-        if (file.linked)
-        {
-            ASSERT_TRUE (linkTarget().getParentDirectory().createDirectory());
-            ASSERT_TRUE (linkTarget().replaceWithData (file.text.data(), file.text.size()));
-            ASSERT_EQ (::symlink ("../../../dotfiles/pelto.xml", preferencesFile().getFullPathName().toRawUTF8()), 0);
-            return;
-        }
-
-        if (file.codec == nullptr)
-        {
-            ASSERT_TRUE (preferencesFile().replaceWithData (file.text.data(), file.text.size()));
-
-            if (file.mode != 0)
-                ASSERT_EQ (::chmod (preferencesFile().getFullPathName().toRawUTF8(), file.mode), 0);
-
-            return;
-        }
-
-        // As an editor saves it: U+FEFF first, which the codec writes as its byte-order mark.
-        const auto source = home.getFile().getChildFile ("source.txt");
-        const auto text = "\xef\xbb\xbf" + file.text;
-        ASSERT_TRUE (source.replaceWithData (text.data(), text.size()));
-        const auto command = juce::String ("python3 -c 'import sys; "
-                                           "open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\").read().encode(sys.argv[3]))' ")
-                             + source.getFullPathName().quoted() + " " + preferencesFile().getFullPathName().quoted() + " " + file.codec;
-        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-    }
-
-    // A quit is refused while a port scan runs (a refused file brings back
-    // the automatic scan): asked again until it is taken.
-    std::optional<int> quit (ChildProgram& program) const
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            if (! program.sendSignal (SIGTERM))
-                break;
-
-            if (const auto exitCode = program.waitForExit (1000))
-                return exitCode;
-        }
-
-        return program.waitForExit (0);
-    }
-};
-
-TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
-{
-    const auto& starting = GetParam();
-    storeFile (starting);
-    juce::MemoryBlock stored;
-    ASSERT_TRUE (preferencesFile().loadFileAsData (stored));
-
-    PrivateDisplay display (false);
-    ASSERT_FALSE (display.getName().empty());
-    juce::String windowId;
-    auto program = startProgram (display, windowId);
-    ASSERT_NE (program, nullptr);
-
-    EXPECT_EQ (quit (*program), 0) << program->getOutput();
-
-    EXPECT_LE (preferencesFile().getSize(), 64 * 1024);
-    EXPECT_EQ (std::system (("xmllint --noout " + preferencesFile().getFullPathName().quoted()).toRawUTF8()), 0)
-        << "another tool refuses what it wrote";
-    EXPECT_EQ (storedInt ("ListHeight"), starting.listHeightAfterQuit);
-
-    EXPECT_NE (zarnet_preferences::PreferencesData::readFile (preferencesFile()), nullptr) << "the next start refuses what it wrote";
-
-    struct stat status {};
-    ASSERT_EQ (::stat (preferencesFile().getFullPathName().toRawUTF8(), &status), 0);
-    EXPECT_EQ (status.st_mode & 07777, starting.mode != 0 ? starting.mode : 0644u);
-    EXPECT_EQ (preferencesFile().isSymbolicLink(), starting.linked);
-
-    if (starting.linked)
-        EXPECT_EQ (linkTarget().getSize(), preferencesFile().getSize());
-
-    const juce::File setAside (preferencesFile().getFullPathName() + ".bad");
-    EXPECT_EQ (setAside.exists(), starting.setAside);
-
-    juce::MemoryBlock setAsideContent;
-
-    if (starting.setAside && setAside.loadFileAsData (setAsideContent))
-        EXPECT_EQ (setAsideContent, stored) << "the refused file is kept as it was";
-}
-
-const std::string manualPorts = "<AutoReceive Value=\"0\"/><MidiPortAutoScan Value=\"0\"/>";
-
-std::string preferencesWith (const std::string& entries, const std::string& encoding = "UTF-8")
-{
-    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<PreferencesData>" + manualPorts + entries + "</PreferencesData>\r\n";
-}
-
-INSTANTIATE_TEST_SUITE_P (Files, ProgramPreferencesFileTest,
-                          ::testing::Values (StartingFile { "SelfReferringEntity",
-                                                            "<?xml version=\"1.0\"?><!DOCTYPE PreferencesData [<!ENTITY a \"&&a;\">]>"
-                                                            "<PreferencesData><ListHeight Value=\"&a;\"/></PreferencesData>",
-                                                            nullptr, 25, true },
-                                             StartingFile { "OneTypo", "<PreferencesData>" + manualPorts + "<ListHeight Value=\"30\"/>/PreferencesData>\r\n", nullptr, 25, true },
-                                             StartingFile { "Utf8WithByteOrderMark", preferencesWith ("<ListHeight Value=\"30\"/>"), "utf-8", 30, false },
-                                             StartingFile { "Utf16", preferencesWith ("<ListHeight Value=\"30\"/>", "UTF-16"), "utf-16-le", 30, false },
-                                             // Saved as UTF-16 by an editor that kept the declaration.
-                                             StartingFile { "Utf16LabelledUtf8", preferencesWith ("<ListHeight Value=\"30\"/>"), "utf-16-le", 25, true },
-                                             StartingFile { "ListHeightWithoutValue", preferencesWith ("<ListHeight/>"), nullptr, 25, false },
-                                             StartingFile { "LongJapaneseFolder",
-                                                            preferencesWith ("<ListHeight Value=\"30\"/><LastSavedFolder Value=\"/home/"
-                                                                             + juce::String::repeatedString (juce::String::fromUTF8 ("\xe3\x83\x95"), 18000).toStdString()
-                                                                             + "\"/>"),
-                                                            nullptr, 30, false },
-                                             StartingFile { "ControlCharacterReference",
-                                                            preferencesWith ("<ListHeight Value=\"30\"/><MidiInPort Value=\"a&#1;b\"/>"), nullptr, 25, true },
-                                             StartingFile { "ProcessingInstructionThenText", preferencesWith ("<?x?>t"), nullptr, 25, false },
-                                             StartingFile { "EditorFoldBetweenEntries",
-                                                            preferencesWith ("<ListHeight Value=\"35\"/><?editor fold?>x<MidiInPort Value=\"\"/>"), nullptr, 35, false },
-                                             StartingFile { "ReferenceFarBeyondUnicode",
-                                                            preferencesWith ("<ListHeight Value=\"30\"/>&#x1000CCC0;"), nullptr, 25, true },
-                                             StartingFile { "ByteOrderMarkOnly", "\xef\xbb\xbf", nullptr, 25, true },
-                                             StartingFile { "InvalidUtf8", "\x3c\xc0\xb8", nullptr, 25, true },
-                                             StartingFile { "PrivateFile", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 30, false, 0600 },
-                                             StartingFile { "LinkIntoDotfiles", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 30, false, 0, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
 
 // A nearly full disk in place of a folder: a small tmpfs mounted there in a
 // mount namespace of its own, which a child process holds until this goes.

@@ -1,0 +1,84 @@
+#include "ProgramFixture.h"
+
+namespace pelto_program_test
+{
+using pelto_gui_test::ChildProgram;
+using pelto_gui_test::PrivateDisplay;
+
+const std::string manualPorts = "<AutoReceive Value=\"0\"/><MidiPortAutoScan Value=\"0\"/>";
+
+std::string preferencesWith (const std::string& entries, const std::string& encoding)
+{
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<PreferencesData>" + manualPorts + entries + "</PreferencesData>\r\n";
+}
+
+juce::File ProgramFixture::preferencesFile() const
+{
+    return home.getFile().getChildFile (".config/ZOLN/Vorami Pelto Digital Vazuzeded/PreferencesData.xml");
+}
+
+void ProgramFixture::storePreferences (const std::function<void (juce::XmlElement&)>& fill)
+{
+    juce::XmlElement root ("PreferencesData");
+    root.createNewChildElement ("AutoReceive")->setAttribute ("Value", "0");
+    root.createNewChildElement ("MidiPortAutoScan")->setAttribute ("Value", "0");
+
+    if (fill)
+        fill (root);
+
+    ASSERT_TRUE (preferencesFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (root.writeTo (preferencesFile()));
+}
+
+std::optional<int> ProgramFixture::storedInt (const char* key) const
+{
+    if (const auto root = juce::parseXML (preferencesFile()))
+        if (const auto* entry = root->getChildByName (key))
+            return entry->getIntAttribute ("Value");
+
+    return std::nullopt;
+}
+
+ChildProgram::Environment ProgramFixture::programEnvironment (const PrivateDisplay& display) const
+{
+    // In a sanitizer build the leak check's suppressions of system
+    // libraries match only with full stacks, as in the test programs.
+    const auto leakOptions = juce::SystemStats::getEnvironmentVariable ("LSAN_OPTIONS", {});
+
+    return { { "DISPLAY", display.getName() },
+             { "HOME", home.getFile().getFullPathName().toStdString() },
+             { "LC_ALL", std::nullopt },
+             { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
+}
+
+std::unique_ptr<ChildProgram> ProgramFixture::startProgram (const PrivateDisplay& display, juce::String& windowId,
+                                                            const std::vector<std::string>& command) const
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        auto program = std::make_unique<ChildProgram> (command, programEnvironment (display));
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline && ! program->waitForExit (0))
+        {
+            if (const auto found = display.waitForWindow ("^Pelto digital", 200))
+            {
+                windowId = *found;
+                return program;
+            }
+        }
+
+        // Handed over to another instance: no message, exit code 0.
+        if (program->waitForExit (0) != 0 || program->getOutput().isNotEmpty())
+        {
+            ADD_FAILURE_AT (__FILE__, __LINE__) << "no main window; output:\n" << program->getOutput();
+            return nullptr;
+        }
+
+        juce::Thread::sleep (1000);
+    }
+
+    ADD_FAILURE_AT (__FILE__, __LINE__) << "another instance of the program kept running";
+    return nullptr;
+}
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "gui_support/ChildProgram.h"
+#include "support/TestFolder.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelto_program_test
+{
+constexpr int exitBound = 60000; // a bound for a hung program, not a measured time
+
+// Manual ports without names: no scan (during which a quit is refused)
+// and no receive at start-up.
+extern const std::string manualPorts;
+
+// A preferences file as an editor leaves it: a declaration of the
+// encoding, the manual ports, then the entries.
+std::string preferencesWith (const std::string& entries, const std::string& encoding = "UTF-8");
+
+// The program itself, built beside these tests, run as a user starts it: on
+// an X server of its own, with a home folder of its own.
+class ProgramFixture : public ::testing::Test
+{
+protected:
+    juce::File preferencesFile() const;
+
+    // The manual ports, and whatever the fill adds.
+    void storePreferences (const std::function<void (juce::XmlElement&)>& fill = {});
+
+    std::optional<int> storedInt (const char* key) const;
+
+    pelto_gui_test::ChildProgram::Environment programEnvironment (const pelto_gui_test::PrivateDisplay& display) const;
+
+    // The program with its main window up, and that window's X id. JUCE
+    // lets one instance run per machine: a start that finds another one
+    // running (a developer's) hands over and ends, and is tried again.
+    // The command may start the program through a tool that execs it.
+    std::unique_ptr<pelto_gui_test::ChildProgram> startProgram (const pelto_gui_test::PrivateDisplay& display,
+                                                                juce::String& windowId,
+                                                                const std::vector<std::string>& command = { PELTO_PROGRAM }) const;
+
+    pelto_test::TestFolder home { "program-home" };
+};
+}
