@@ -54,6 +54,14 @@ bool peerIsThisUser (const FileDescriptor& connection)
     return ::getsockopt (connection.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
+bool isListenedOn (const sockaddr_un& address)
+{
+    const auto connection = makeSocket();
+
+    return connection.isValid()
+        && (::connect (connection.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0 || errno != ECONNREFUSED);
+}
+
 bool sendAll (const FileDescriptor& connection, const char* data, size_t size)
 {
     while (size > 0)
@@ -115,8 +123,18 @@ std::unique_ptr<InstanceChannelListener> InstanceChannel::listen (InstanceChanne
     if (! socket.isValid())
         return nullptr;
 
-    // What an instance that ended without tidying up left behind.
-    ::unlink (address.sun_path);
+    // A socket that nobody listens on is what an instance that ended
+    // without tidying up left behind. One that is listened on is another
+    // instance's, and anything else at the path is not the program's.
+    struct stat existing {};
+
+    if (::lstat (address.sun_path, &existing) == 0)
+    {
+        if (! S_ISSOCK (existing.st_mode) || isListenedOn (address))
+            return nullptr;
+
+        ::unlink (address.sun_path);
+    }
 
     if (::bind (socket.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
         return nullptr;

@@ -22,8 +22,9 @@ public:
     bool send (const juce::String& commandLine) const;
 
     // Starts taking the command lines of later starts. Only the one running
-    // instance listens: a socket file left behind by an instance that ended
-    // is replaced. Null when the channel cannot be opened.
+    // instance listens: a socket that an instance that ended left behind is
+    // replaced. Null when the channel cannot be opened, another instance
+    // listens on it, or something else stands at its path.
     std::unique_ptr<InstanceChannelListener> listen (InstanceChannelListener::Receiver receiver) const;
 
     juce::File getSocketFile() const;

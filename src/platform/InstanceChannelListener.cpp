@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,14 @@ InstanceChannelListener::InstanceChannelListener (FileDescriptor listeningSocket
       wakeWriter (std::move (wakeWriteEnd)),
       receiver (std::move (receiverToUse))
 {
+    struct stat status {};
+
+    if (::lstat (socketFile.getFullPathName().toRawUTF8(), &status) == 0)
+    {
+        socketDevice = status.st_dev;
+        socketInode = status.st_ino;
+    }
+
     startThread();
 }
 
@@ -30,8 +39,14 @@ InstanceChannelListener::~InstanceChannelListener()
 
     stopThread (-1);
 
-    // Not juce::File::deleteFile: JUCE takes a socket for a folder.
-    ::unlink (socketFile.getFullPathName().toRawUTF8());
+    // Only while it is still this listener's: another instance may have
+    // put its own there since. Not juce::File::deleteFile: JUCE takes a
+    // socket for a folder.
+    struct stat status {};
+    const auto path = socketFile.getFullPathName();
+
+    if (::lstat (path.toRawUTF8(), &status) == 0 && status.st_dev == socketDevice && status.st_ino == socketInode)
+        ::unlink (path.toRawUTF8());
 }
 
 void InstanceChannelListener::run()

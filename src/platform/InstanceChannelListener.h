@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <sys/types.h>
 
 namespace platform
 {
@@ -22,7 +23,7 @@ public:
                              FileDescriptor wakeReadEnd, FileDescriptor wakeWriteEnd, Receiver receiver);
 
     // Stops receiving, also in the middle of a command line, and removes the
-    // socket file.
+    // socket file while it is still the one it listened at.
     ~InstanceChannelListener() override;
 
 private:
@@ -35,6 +36,8 @@ private:
 
     FileDescriptor socket;
     juce::File socketFile;
+    dev_t socketDevice = 0;
+    ino_t socketInode = 0;
     FileDescriptor wakeReader;
     FileDescriptor wakeWriter;
     Receiver receiver;

@@ -1,14 +1,18 @@
+#include "platform/FileDescriptor.h"
 #include "platform/InstanceChannel.h"
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -135,10 +139,17 @@ TEST (InstanceChannel, AnInstanceThatEndedNoLongerListensAndLeavesNoSocketFile)
     EXPECT_FALSE (channel.send ("unit.wobtalunit"));
 }
 
-TEST (InstanceChannel, AFileLeftBehindByAnInstanceThatCrashedIsReplaced)
+TEST (InstanceChannel, ASocketLeftBehindByAnInstanceThatCrashedIsReplaced)
 {
     const InstanceChannel channel (makeChannelName());
-    ASSERT_TRUE (channel.getSocketFile().replaceWithText ("left behind"));
+    {
+        // Bound and closed without being removed, as by a crash.
+        const platform::FileDescriptor crashed (::socket (AF_UNIX, SOCK_STREAM, 0));
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, channel.getSocketFile().getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+        ASSERT_EQ (::bind (crashed.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+    }
     EXPECT_FALSE (channel.send ("unit.wobtalunit"));
 
     ReceivedLines received;
@@ -147,6 +158,51 @@ TEST (InstanceChannel, AFileLeftBehindByAnInstanceThatCrashedIsReplaced)
 
     ASSERT_TRUE (channel.send ("unit.wobtalunit"));
     EXPECT_EQ (received.waitFor (1), juce::StringArray { "unit.wobtalunit" });
+}
+
+// Two instances past JUCE's lock, as with a /var/tmp of their own: the
+// second neither takes the first's channel nor, when it ends, its socket.
+TEST (InstanceChannel, AnotherInstancesChannelIsLeftToIt)
+{
+    const InstanceChannel channel (makeChannelName());
+    ReceivedLines first;
+    const auto listener = channel.listen (first.receiver());
+    ASSERT_NE (listener, nullptr);
+
+    ReceivedLines second;
+    EXPECT_EQ (channel.listen (second.receiver()), nullptr);
+
+    ASSERT_TRUE (channel.send ("unit.wobtalunit"));
+    EXPECT_EQ (first.waitFor (2), (juce::StringArray { "", "unit.wobtalunit" })) << "the check itself connects once";
+}
+
+TEST (InstanceChannel, AnInstanceThatEndsLeavesASocketPutInPlaceOfItsOwn)
+{
+    const InstanceChannel channel (makeChannelName());
+    ReceivedLines first;
+    auto firstListener = channel.listen (first.receiver());
+    ASSERT_NE (firstListener, nullptr);
+    ASSERT_EQ (::unlink (channel.getSocketFile().getFullPathName().toRawUTF8()), 0);
+
+    ReceivedLines second;
+    const auto secondListener = channel.listen (second.receiver());
+    ASSERT_NE (secondListener, nullptr);
+    firstListener.reset();
+
+    ASSERT_TRUE (channel.send ("unit.wobtalunit"));
+    EXPECT_EQ (second.waitFor (1), juce::StringArray { "unit.wobtalunit" });
+}
+
+TEST (InstanceChannel, SomethingElseAtItsPathIsLeftAlone)
+{
+    const InstanceChannel channel (makeChannelName());
+    ASSERT_TRUE (channel.getSocketFile().replaceWithText ("the user's own"));
+
+    ReceivedLines received;
+    EXPECT_EQ (channel.listen (received.receiver()), nullptr);
+
+    EXPECT_EQ (channel.getSocketFile().loadFileAsString(), "the user's own");
+    channel.getSocketFile().deleteFile();
 }
 
 TEST (InstanceChannel, OnlyTheUserMayConnect)
