@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -161,8 +162,9 @@ bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& conten
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const auto digits = juce::String::toHexString (random.nextInt64()).paddedLeft ('0', static_cast<int> (newFileDigits));
-        const auto newPath = folder.getChildFile ("." + file.getFileName() + "." + digits + newFileSuffix).getFullPathName().toStdString();
+        char digits[newFileDigits + 1];
+        std::snprintf (digits, sizeof (digits), "%016llx", static_cast<unsigned long long> (random.nextInt64()));
+        const auto newPath = folder.getChildFile ("." + file.getFileName() + "." + juce::String (digits) + newFileSuffix).getFullPathName().toStdString();
         const FileDescriptor descriptor (::open (newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacesFile ? 0600 : 0644));
 
         if (! descriptor.isValid())
