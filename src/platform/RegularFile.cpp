@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -91,6 +92,55 @@ void removeLeftoverNewFiles (const juce::File& folder, const juce::String& fileN
             && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             ::unlinkat (folderDescriptor, entry->d_name, 0);
     }
+}
+
+// What flock says on a filesystem without working locks: NFS without a
+// reachable lock manager, or a filesystem that has no flock.
+bool hasNoWorkingLocks (int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// A path as the kernel gave it, when the program can name it exactly: JUCE
+// reads past the end of invalid UTF-8.
+std::optional<juce::File> fileNamed (const std::string& path)
+{
+    if (! juce::CharPointer_UTF8::isValidString (path.c_str(), static_cast<int> (path.size())))
+        return std::nullopt;
+
+    return juce::File (juce::String::fromUTF8 (path.c_str(), static_cast<int> (path.size())));
+}
+
+// A rename that never replaces what is at the new name. Where the filesystem
+// has no such rename (NFS says EINVAL), the thing gets a second name and
+// loses the first; a folder, which takes no second name, goes over an empty
+// folder made for it. EEXIST: the name is taken.
+bool renameWithoutReplacing (const char* from, const char* to)
+{
+    if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+
+    if (::link (from, to) == 0)
+        return ::unlink (from) == 0;
+
+    struct stat status {};
+
+    if (errno != EPERM || ::lstat (from, &status) != 0 || ! S_ISDIR (status.st_mode))
+        return false;
+
+    if (::mkdir (to, 0700) != 0)
+        return false;
+
+    if (::rename (from, to) == 0)
+        return true;
+
+    const auto error = errno;
+    ::rmdir (to);
+    errno = error;
+    return false;
 }
 
 // Makes a rename in the folder last through a power cut. A filesystem
@@ -176,10 +226,13 @@ bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& conten
         }
 
         // Held until the rename, so that another program's clean-up leaves
-        // the file alone; one that took it first has removed it.
+        // the file alone; one that took it first has removed it. Where the
+        // filesystem has no working locks (NFS without its lock manager),
+        // the file goes on without one: a clean-up leaves alone any file it
+        // cannot lock.
         struct stat created {};
 
-        if (::flock (descriptor.get(), LOCK_EX) != 0 || ::fstat (descriptor.get(), &created) != 0)
+        if ((::flock (descriptor.get(), LOCK_EX) != 0 && ! hasNoWorkingLocks (errno)) || ::fstat (descriptor.get(), &created) != 0)
         {
             ::unlink (newPath.c_str());
             return false;
@@ -188,10 +241,16 @@ bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& conten
         if (created.st_nlink == 0)
             continue;
 
-        // The owner must be able to read the file at the next start. Some
-        // filesystems (FUSE, CIFS mounts) refuse any mode: the save goes on.
+        // Saved by root in a user's home, the file stays the user's. Only
+        // root may give a file away, and some filesystems (FUSE, CIFS mounts)
+        // refuse any owner or mode: the save goes on. The owner must be able
+        // to read the file at the next start. The mode comes after the owner,
+        // whose change clears the set-id bits.
         if (replacesFile)
+        {
+            ::fchown (descriptor.get(), oldFile.st_uid, oldFile.st_gid);
             ::fchmod (descriptor.get(), (oldFile.st_mode & 07777) | S_IRUSR);
+        }
 
         if (writeAll (descriptor.get(), static_cast<const char*> (content.getData()), content.getSize())
             && ::fsync (descriptor.get()) == 0
@@ -219,24 +278,31 @@ juce::File findFileToReplace (const juce::File& file)
             return file;
 
         const std::unique_ptr<char, void (*) (void*)> resolved (::realpath (path.c_str(), nullptr), std::free);
-        return resolved != nullptr ? juce::File (juce::String::fromUTF8 (resolved.get())) : file;
+        return resolved != nullptr ? fileNamed (resolved.get()).value_or (file) : file;
     }
 
-    // The links lead nowhere: followed one by one to a name not there yet.
-    // A loop, too many links, a trailing slash or no permission ends short.
+    // The kernel refuses the path (a loop, more links than it follows,
+    // folder links among them, a trailing slash after a file, no
+    // permission): only a name not there yet is looked for further.
+    if (errno != ENOENT)
+        return file;
+
+    // The links are followed one by one to the name not there yet. Each step
+    // is a path the kernel resolves itself.
     constexpr int maximumLinks = 40;
     auto next = path;
-    auto lookUp = 0;
 
-    for (int link = 0; link <= maximumLinks; ++link)
+    for (int link = 0;; ++link)
     {
         if (::lstat (next.c_str(), &status) != 0)
         {
-            lookUp = errno;
+            if (errno != ENOENT)
+                return file;
+
             break;
         }
 
-        if (! S_ISLNK (status.st_mode))
+        if (! S_ISLNK (status.st_mode) || link == maximumLinks)
             return file;
 
         char target[PATH_MAX];
@@ -252,19 +318,25 @@ juce::File findFileToReplace (const juce::File& file)
     const auto slash = next.rfind ('/');
     const auto name = next.substr (slash + 1);
 
-    if (lookUp != ENOENT || name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == "..")
         return file;
 
     // JUCE folds ".." in a path by its text; the kernel goes up from where a
-    // link to a folder leads. The folder is given as the kernel finds it.
+    // link to a folder leads. The folder is given as the kernel finds it, and
+    // the kernel opens it as a folder without the name in it.
     const std::unique_ptr<char, void (*) (void*)> folder (::realpath (slash == 0 ? "/" : next.substr (0, slash).c_str(), nullptr),
                                                           std::free);
 
-    if (folder == nullptr || ::stat (folder.get(), &status) != 0 || ! S_ISDIR (status.st_mode))
+    if (folder == nullptr)
+        return file;
+
+    const FileDescriptor opened (::open (folder.get(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+
+    if (! opened.isValid() || ::fstatat (opened.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         return file;
 
     const std::string folderPath (folder.get());
-    return juce::File (juce::String::fromUTF8 (((folderPath == "/" ? std::string() : folderPath) + "/" + name).c_str()));
+    return fileNamed ((folderPath == "/" ? std::string() : folderPath) + "/" + name).value_or (file);
 }
 
 bool existsAtPath (const juce::File& file)
@@ -290,8 +362,13 @@ bool moveAside (const juce::File& file, const juce::String& suffix)
     {
         const auto target = path + suffix + (number == 1 ? juce::String() : "-" + juce::String (number));
 
-        if (! existsAtPath (juce::File (target)))
-            return ::rename (path.toRawUTF8(), target.toRawUTF8()) == 0;
+        // Another program may take the name at any moment: only the rename
+        // itself can tell that it is free.
+        if (renameWithoutReplacing (path.toRawUTF8(), target.toRawUTF8()))
+            return true;
+
+        if (errno != EEXIST)
+            return false;
     }
 
     return false;

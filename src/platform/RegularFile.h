@@ -13,10 +13,11 @@ namespace platform
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes);
 
 // Puts the content in place of the regular file at the path, or of nothing:
-// written to a new file beside it with the old file's mode (0644 for a new
-// one), always readable by its owner, flushed to the disk, renamed over it,
-// and the rename flushed with the folder. A filesystem that refuses the mode
-// still gets the content. On any failure (a short write on a full disk among
+// written to a new file beside it with the old file's owner, group and mode
+// (0644 for a new one), always readable by its owner, flushed to the disk,
+// renamed over it, and the rename flushed with the folder. Where the owner
+// or the mode may not be set, or the filesystem has no working locks, the
+// file still gets the content. On any failure (a short write on a full disk among
 // them) the new file is removed and whatever was at the path stays as it
 // was; anything there but a regular file is never replaced. New files that
 // an earlier replacement left behind when it was killed are removed first,
@@ -25,9 +26,11 @@ bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& conten
 
 // Where a replacement of the file goes: a symbolic link at the path is
 // followed, as the kernel follows it, when it leads to a regular file or to
-// a name not there yet in a folder that exists. Otherwise (no link, or a
-// link to a folder, a device or a FIFO, a loop, a chain longer than the
-// kernel follows, a trailing slash, a missing folder) the path itself.
+// a name not there yet in a folder that exists, and the program can name
+// where it leads (valid UTF-8). Otherwise (no link, or a link to a folder, a
+// device or a FIFO, any path the kernel refuses: a loop, more links than it
+// follows, folder links counted, a trailing slash, no permission; a missing
+// folder) the path itself.
 juce::File findFileToReplace (const juce::File& file);
 
 // Whether anything is at the path itself, a link that leads nowhere too.
@@ -38,6 +41,7 @@ bool isRegularFileAtPath (const juce::File& file);
 
 // Renames whatever is at the path (a file, a folder, a FIFO, a link) to the
 // path with the suffix, or with the suffix and "-2", "-3"... when that is
-// taken. False when there is nothing at the path or the rename fails.
+// taken, never replacing anything, even what another program puts there
+// meanwhile. False when there is nothing at the path or the rename fails.
 bool moveAside (const juce::File& file, const juce::String& suffix);
 }

@@ -13,12 +13,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The preferences file the program reads at start and writes at quit, and
@@ -31,11 +34,17 @@ using pelto_program_test::exitBound;
 using pelto_program_test::manualPorts;
 using pelto_program_test::preferencesWith;
 
-// What stands at the path itself, never opened unless a regular file: its
-// bytes, a link's text, or the kind of thing it is.
-std::string whatStandsAt (const juce::File& file)
+std::string bytesOf (const std::filesystem::path& path)
 {
-    const auto path = file.getFullPathName().toStdString();
+    std::ifstream file (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+}
+
+// What stands at the path itself, never opened unless a regular file: its
+// bytes, a link's text, or the kind of thing it is. The path is bytes: a
+// name need not be UTF-8.
+std::string whatStandsAt (const std::filesystem::path& path)
+{
     struct stat status {};
 
     if (::lstat (path.c_str(), &status) != 0)
@@ -56,21 +65,23 @@ std::string whatStandsAt (const juce::File& file)
     if (! S_ISREG (status.st_mode))
         return "something else";
 
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return "file: " + std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return "file: " + bytesOf (path);
+}
+
+std::string whatStandsAt (const juce::File& file)
+{
+    return whatStandsAt (std::filesystem::path (file.getFullPathName().toStdString()));
 }
 
 // What stands at each path in the folder and its subfolders, links not
 // followed; nothing when there is no folder.
-std::map<std::string, std::string> everythingIn (const juce::File& folder)
+std::map<std::string, std::string> everythingIn (const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> found;
-    const std::filesystem::path root (folder.getFullPathName().toStdString());
 
-    if (folder.isDirectory())
-        for (const auto& entry : std::filesystem::recursive_directory_iterator (root))
-            found[entry.path().lexically_relative (root).string()] = whatStandsAt (juce::File (entry.path().string()));
+    if (std::filesystem::is_directory (std::filesystem::symlink_status (folder)))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (folder))
+            found[entry.path().lexically_relative (folder).string()] = whatStandsAt (entry.path());
 
     return found;
 }
@@ -128,46 +139,65 @@ struct FileModes
 struct DotfilesLink
 {
     const char* target;
-    void (*fill) (const juce::File& dotfiles, const std::string& bytes);
+    void (*fill) (const std::filesystem::path& dotfiles, const std::string& bytes);
     // The save goes to the file the link leads to; otherwise the link is set
     // aside, a file is written in its place and the dotfiles stay as they were.
     bool savedThrough;
+    const char* folder = "dotfiles"; // bytes, not always UTF-8
 };
 
-void writeDotfile (const juce::File& dotfiles, const std::string& bytes)
+void writeDotfile (const std::filesystem::path& dotfiles, const std::string& bytes)
 {
-    ASSERT_TRUE (dotfiles.getChildFile ("pelto.xml").replaceWithData (bytes.data(), bytes.size()));
+    std::ofstream file (dotfiles / "pelto.xml", std::ios::binary);
+    file << bytes;
+    ASSERT_TRUE (file.flush()) << dotfiles;
 }
 
-void folderHoldingTheFile (const juce::File& dotfiles, const std::string& bytes)
+void folderHoldingTheFile (const std::filesystem::path& dotfiles, const std::string& bytes)
 {
-    ASSERT_TRUE (dotfiles.getChildFile ("pelto.xml").createDirectory());
-    ASSERT_TRUE (dotfiles.getChildFile ("pelto.xml/pelto.xml").replaceWithData (bytes.data(), bytes.size()));
+    ASSERT_TRUE (std::filesystem::create_directory (dotfiles / "pelto.xml"));
+    writeDotfile (dotfiles / "pelto.xml", bytes);
 }
 
 // The null device's numbers: should anything write to it, nothing happens.
-void deviceNode (const juce::File& dotfiles, const std::string&)
+void deviceNode (const std::filesystem::path& dotfiles, const std::string&)
 {
-    if (::mknod (dotfiles.getChildFile ("pelto.xml").getFullPathName().toRawUTF8(), S_IFCHR | 0644, makedev (1, 3)) != 0)
+    if (::mknod ((dotfiles / "pelto.xml").c_str(), S_IFCHR | 0644, makedev (1, 3)) != 0)
         GTEST_SKIP() << "no device node can be made here (root only): " << std::strerror (errno);
 }
 
-void fifo (const juce::File& dotfiles, const std::string&)
+void fifo (const std::filesystem::path& dotfiles, const std::string&)
 {
-    ASSERT_EQ (::mkfifo (dotfiles.getChildFile ("pelto.xml").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_EQ (::mkfifo ((dotfiles / "pelto.xml").c_str(), 0644), 0);
+}
+
+void emptyFolder (const std::filesystem::path&, const std::string&)
+{
+}
+
+void symbolicLink (const std::string& target, const std::filesystem::path& path)
+{
+    ASSERT_EQ (::symlink (target.c_str(), path.c_str()), 0) << path;
 }
 
 // With the link at the preferences path, 41 links to the file: the kernel
 // follows 40.
-void chainOfLinks (const juce::File& dotfiles, const std::string& bytes)
+void chainOfLinks (const std::filesystem::path& dotfiles, const std::string& bytes)
 {
     writeDotfile (dotfiles, bytes);
 
     for (int link = 2; link <= 41; ++link)
-    {
-        const auto target = link == 41 ? std::string ("pelto.xml") : "chain-" + std::to_string (link + 1);
-        ASSERT_EQ (::symlink (target.c_str(), dotfiles.getChildFile ("chain-" + juce::String (link)).getFullPathName().toRawUTF8()), 0);
-    }
+        symbolicLink (link == 41 ? std::string ("pelto.xml") : "chain-" + std::to_string (link + 1), dotfiles / ("chain-" + std::to_string (link)));
+}
+
+// d a link to the folder itself, l1 to d/l2 ... l25 to d/target: each step
+// passes two links, more than the kernel follows in all.
+void chainThroughAFolderLink (const std::filesystem::path& dotfiles, const std::string&)
+{
+    symbolicLink (".", dotfiles / "d");
+
+    for (int link = 1; link <= 25; ++link)
+        symbolicLink (link == 25 ? std::string ("d/target") : "d/l" + std::to_string (link + 1), dotfiles / ("l" + std::to_string (link)));
 }
 
 const DotfilesLink linkToTheFile { "../../../dotfiles/pelto.xml", writeDotfile, true };
@@ -177,6 +207,11 @@ const DotfilesLink linkToAFifo { "../../../dotfiles/pelto.xml", fifo, false };
 // The kernel opens no regular file through a trailing slash.
 const DotfilesLink linkWithATrailingSlash { "../../../dotfiles/pelto.xml/", writeDotfile, false };
 const DotfilesLink chainTooLongToFollow { "../../../dotfiles/chain-2", chainOfLinks, false };
+const DotfilesLink chainTheKernelRefuses { "../../../dotfiles/l1", chainThroughAFolderLink, false };
+// Where they lead, named in Latin-1, is no text the program can hold.
+const char* const latin1Folder = "Donn\xe9" "es \xe0 garder";
+const DotfilesLink linkToAFileItCannotName { "../../../Donn\xe9" "es \xe0 garder/pelto.xml", writeDotfile, false, latin1Folder };
+const DotfilesLink linkToANameItCannotName { "../../../Donn\xe9" "es \xe0 garder/pelto.xml", emptyFolder, false, latin1Folder };
 
 struct StartingFile
 {
@@ -188,7 +223,16 @@ struct StartingFile
     FileModes modes = {};
     const DotfilesLink* link = nullptr;       // the file reached through a link
     std::vector<std::string> usersFiles = {}; // beside it, the user's own, by name
+    std::optional<std::pair<uid_t, gid_t>> owner = std::nullopt; // given to another user by root
+    std::vector<std::string> runThrough = {};                     // a tool that execs the program
 };
+
+// The program with every flock failing with the error, as where the
+// filesystem has no working locks.
+std::vector<std::string> withFlockFailing (int error)
+{
+    return { PELTO_REFUSE_SYSTEM_CALL, std::to_string (__NR_flock), std::to_string (error) };
+}
 
 void PrintTo (const StartingFile& file, std::ostream* os)
 {
@@ -201,7 +245,11 @@ class ProgramPreferencesFileTest : public PrivateTmpFixture,
                                    public ::testing::WithParamInterface<StartingFile>
 {
 protected:
-    juce::File dotfiles() const { return home.getFile().getChildFile ("dotfiles"); }
+    std::filesystem::path dotfiles() const
+    {
+        const auto* link = GetParam().link;
+        return std::filesystem::path (home.getFile().getFullPathName().toStdString()) / (link != nullptr ? link->folder : "dotfiles");
+    }
 
     static std::string usersOwn (const std::string& name) { return "the user's own " + name; }
 
@@ -215,7 +263,7 @@ protected:
 
         if (file.link != nullptr)
         {
-            ASSERT_TRUE (dotfiles().createDirectory());
+            ASSERT_TRUE (std::filesystem::create_directory (dotfiles()));
             file.link->fill (dotfiles(), file.text);
 
             if (HasFatalFailure() || IsSkipped())
@@ -232,6 +280,11 @@ protected:
             if (file.modes.atStart != 0)
             {
                 ASSERT_EQ (::chmod (preferencesFile().getFullPathName().toRawUTF8(), file.modes.atStart), 0);
+            }
+
+            if (file.owner)
+            {
+                ASSERT_EQ (::chown (preferencesFile().getFullPathName().toRawUTF8(), file.owner->first, file.owner->second), 0);
             }
 
             return;
@@ -280,7 +333,9 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
     PrivateDisplay display (false);
     ASSERT_FALSE (display.getName().empty());
     juce::String windowId;
-    auto program = startProgram (display, windowId, onAMachineOfItsOwn ({ PELTO_PROGRAM }));
+    auto command = starting.runThrough;
+    command.push_back (PELTO_PROGRAM);
+    auto program = startProgram (display, windowId, onAMachineOfItsOwn (command));
     ASSERT_NE (program, nullptr);
 
     EXPECT_EQ (quit (*program), 0) << program->getOutput();
@@ -307,11 +362,16 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
     ASSERT_EQ (::stat (preferencesFile().getFullPathName().toRawUTF8(), &status), 0) << whatStandsAt (preferencesFile());
     ASSERT_TRUE (S_ISREG (status.st_mode)) << whatStandsAt (preferencesFile());
     EXPECT_EQ (status.st_mode & 07777, starting.modes.afterQuit);
+
+    if (starting.owner)
+    {
+        EXPECT_EQ (std::make_pair (status.st_uid, status.st_gid), *starting.owner) << "the user's file changed owner";
+    }
     EXPECT_EQ (preferencesFile().isSymbolicLink(), savedThrough);
 
     if (savedThrough)
     {
-        EXPECT_EQ (dotfiles().getChildFile ("pelto.xml").getSize(), preferencesFile().getSize());
+        EXPECT_EQ (std::filesystem::file_size (dotfiles() / "pelto.xml"), static_cast<uintmax_t> (preferencesFile().getSize()));
     }
 
     EXPECT_LE (preferencesFile().getSize(), 64 * 1024);
@@ -371,24 +431,41 @@ INSTANTIATE_TEST_SUITE_P (
         StartingFile { "LinkToADevice", "", nullptr, 25, true, {}, &linkToADevice },
         StartingFile { "LinkToAFifo", "", nullptr, 25, true, {}, &linkToAFifo },
         StartingFile { "LinkWithATrailingSlash", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 25, true, {}, &linkWithATrailingSlash },
-        StartingFile { "ChainOfLinksTooLongToFollow", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 25, true, {}, &chainTooLongToFollow }),
+        StartingFile { "ChainOfLinksTooLongToFollow", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 25, true, {}, &chainTooLongToFollow },
+        // Nothing is made where the chain would lead.
+        StartingFile { "ChainTheKernelRefusesThroughAFolderLink", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 25, true, {},
+                       &chainTheKernelRefuses },
+        // Read through the link, but the save cannot name where it leads.
+        StartingFile { "LinkToAFileItCannotName", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 30, true, {}, &linkToAFileItCannotName },
+        StartingFile { "LinkToAMalformedFileItCannotName", "<PreferencesData>" + manualPorts + "<ListHeight Value=\"30\"/>/PreferencesData>",
+                       nullptr, 25, true, {}, &linkToAFileItCannotName },
+        StartingFile { "LinkToANameItCannotName", "", nullptr, 25, true, {}, &linkToANameItCannotName },
+        // Run as root on a user's home (sudo that keeps HOME).
+        StartingFile { "OwnedByAnotherUser", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 30, false, { 0600, 0600 }, nullptr, {},
+                       std::make_pair (uid_t (4242), gid_t (4343)) },
+        // NFS without a reachable lock manager; a filesystem without flock.
+        StartingFile { "NoWorkingLocksENOLCK", preferencesWith ("<ListHeight/>"), nullptr, 25, false, {}, nullptr, {}, std::nullopt,
+                       withFlockFailing (ENOLCK) },
+        StartingFile { "NoWorkingLocksEOPNOTSUPP", preferencesWith ("<ListHeight/>"), nullptr, 25, false, {}, nullptr, {}, std::nullopt,
+                       withFlockFailing (EOPNOTSUPP) }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // Two programs with one home folder, as on two machines with a network home.
 class ProgramsSharingAHomeTest : public PrivateTmpFixture
 {
 protected:
-    // Each fsync held for 3 s before it runs, the calls that save a file
-    // logged: one log per thread, so that no other thread's call splits a
-    // line. LeakSanitizer stops the threads with ptrace, which strace
-    // holds: no leak check in there.
-    std::vector<std::string> underSlowSyncs() const
+    // The program with the calls that save a file logged and the injection
+    // made (as "inject=fsync:delay_enter=3000000", each fsync held for 3 s
+    // before it runs): one log per thread, so that no other thread's call
+    // splits a line. LeakSanitizer stops the threads with ptrace, which
+    // strace holds: no leak check in there.
+    std::vector<std::string> underStrace (const std::string& injection) const
     {
         const auto sanitizerOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
 
         return { "strace", "-ff", "-o", traces.getFile().getChildFile ("trace").getFullPathName().toStdString(),
                  "-E", ("ASAN_OPTIONS=" + sanitizerOptions + ":detect_leaks=0").toStdString(),
-                 "-e", "trace=fsync,rename,renameat,renameat2", "-e", "inject=fsync:delay_enter=3000000",
+                 "-e", "trace=fsync,rename,renameat,renameat2,link,unlink", "-e", injection,
                  PELTO_PROGRAM };
     }
 
@@ -448,7 +525,7 @@ TEST_F (ProgramsSharingAHomeTest, ASaveLeavesTheOtherProgramsNewFileAlone)
     ASSERT_FALSE (firstDisplay.getName().empty() || secondDisplay.getName().empty());
 
     juce::String windowId;
-    auto traced = startProgram (firstDisplay, windowId, onAMachineOfItsOwn (underSlowSyncs()));
+    auto traced = startProgram (firstDisplay, windowId, onAMachineOfItsOwn (underStrace ("inject=fsync:delay_enter=3000000")));
     ASSERT_NE (traced, nullptr);
     auto second = startProgram (secondDisplay, windowId, onAMachineOfItsOwn ({ PELTO_PROGRAM }));
     ASSERT_NE (second, nullptr);
@@ -474,6 +551,44 @@ TEST_F (ProgramsSharingAHomeTest, ASaveLeavesTheOtherProgramsNewFileAlone)
     for (const auto& rename : renames)
         EXPECT_TRUE (rename.endsWith (" = 0")) << rename;
 
+    EXPECT_NE (zarnet_preferences::PreferencesData::readFile (preferencesFile()), nullptr);
+    EXPECT_TRUE (newFiles().isEmpty()) << "a new file was left behind";
+}
+
+// They quit at once with a file they both refused, each setting it aside
+// while the other does, their renames slowed by 3 s and 1 s: a name found
+// free is taken by the time the slower rename lands.
+TEST_F (ProgramsSharingAHomeTest, BothSettingTheFileAsideKeepTheUsersFile)
+{
+    const auto usersFile = "<PreferencesData>" + manualPorts + "<ListHeight Value=\"30\"/>/PreferencesData>\r\n";
+    ASSERT_TRUE (preferencesFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (preferencesFile().replaceWithData (usersFile.data(), usersFile.size()));
+    PrivateDisplay firstDisplay (false);
+    PrivateDisplay secondDisplay (false);
+    ASSERT_FALSE (firstDisplay.getName().empty() || secondDisplay.getName().empty());
+
+    juce::String windowId;
+    auto slower = startProgram (firstDisplay, windowId, onAMachineOfItsOwn (underStrace ("inject=rename,renameat,renameat2:delay_enter=3000000")));
+    ASSERT_NE (slower, nullptr);
+    auto faster = startProgram (secondDisplay, windowId, onAMachineOfItsOwn (underStrace ("inject=rename,renameat,renameat2:delay_enter=1000000")));
+    ASSERT_NE (faster, nullptr);
+
+    const auto first = childOf (slower->getPid());
+    const auto second = childOf (faster->getPid());
+    ASSERT_GT (first, 0);
+    ASSERT_GT (second, 0);
+    ASSERT_EQ (::kill (first, SIGTERM), 0);
+    ASSERT_EQ (::kill (second, SIGTERM), 0);
+    EXPECT_EQ (slower->waitForExit (exitBound), 0) << slower->getOutput();
+    EXPECT_EQ (faster->waitForExit (exitBound), 0) << faster->getOutput();
+
+    juce::StringArray setAside;
+
+    for (const auto& file : preferencesFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "PreferencesData.xml.bad*"))
+        if (whatStandsAt (file) == "file: " + usersFile)
+            setAside.add (file.getFileName());
+
+    EXPECT_FALSE (setAside.isEmpty()) << "the user's file is gone";
     EXPECT_NE (zarnet_preferences::PreferencesData::readFile (preferencesFile()), nullptr);
     EXPECT_TRUE (newFiles().isEmpty()) << "a new file was left behind";
 }

@@ -1,23 +1,20 @@
 #include "platform/FileDescriptor.h"
 #include "platform/RegularFile.h"
+#include "support/SystemCallRefusal.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/inotify.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -37,6 +34,9 @@ public:
     {
         ASSERT_EQ (::symlink (target, at (path).getFullPathName().toRawUTF8()), 0) << path;
     }
+
+    // A path in the folder as bytes, for names that are not UTF-8.
+    std::string bytesAt (const std::string& path) const { return root.getFullPathName().toStdString() + "/" + path; }
 
 protected:
     static mode_t modeOf (const juce::File& file)
@@ -175,6 +175,38 @@ INSTANTIATE_TEST_SUITE_P (
                     },
                     "config/file" },
         LinkChain { "TrailingSlashAfterANameNotThereYet", [] (RegularFileTest& t) { t.link ("../dotfiles/file/", "config/file"); }, "config/file" },
+        // With config/d a link to config itself, each step passes two links:
+        // fifty-one in all, more than the kernel follows.
+        LinkChain { "FolderLinksCounted",
+                    [] (RegularFileTest& t)
+                    {
+                        t.link (".", "config/d");
+                        t.link ("l1", "config/file");
+
+                        for (int i = 1; i < 25; ++i)
+                            t.link (("d/l" + std::to_string (i + 1)).c_str(), ("config/l" + std::to_string (i)).c_str());
+
+                        t.link ("d/target", "config/l25");
+                    },
+                    "config/file" },
+        // Not valid UTF-8: a folder named in Latin-1.
+        LinkChain { "ToAFileItCannotName",
+                    [] (RegularFileTest& t)
+                    {
+                        ASSERT_EQ (::mkdir (t.bytesAt ("Donn\xe9" "es \xe0 garder").c_str(), 0700), 0);
+                        ASSERT_EQ (::close (::creat (t.bytesAt ("Donn\xe9" "es \xe0 garder/file").c_str(), 0600)), 0);
+                        t.link ("../Donn\xe9" "es \xe0 garder/file", "config/file");
+                    },
+                    "config/file" },
+        LinkChain { "ToANameItCannotName",
+                    [] (RegularFileTest& t)
+                    {
+                        ASSERT_EQ (::mkdir (t.bytesAt ("Donn\xe9" "es \xe0 garder").c_str(), 0700), 0);
+                        t.link ("../Donn\xe9" "es \xe0 garder/file", "config/file");
+                    },
+                    "config/file" },
+        LinkChain { "ToANameNotThereYetItCannotName", [] (RegularFileTest& t) { t.link ("../dotfiles/Donn\xe9" "es", "config/file"); },
+                    "config/file" },
         LinkChain { "IntoAMissingFolder", [] (RegularFileTest& t) { t.link ("../missing/file", "config/file"); }, "config/file" },
         LinkChain { "ToTheParentOfAFolder", [] (RegularFileTest& t) { t.link ("../dotfiles/sub/..", "config/file"); }, "config/file" }),
     [] (const auto& info) { return std::string (info.param.name); });
@@ -197,48 +229,144 @@ TEST_F (RegularFileTest, ReplacingKeepsTheOldFilesModeReadableByItsOwner)
     }
 }
 
-// As on FUSE or CIFS mounts that allow no mode: fchmod fails in a child
-// process whose seccomp filter refuses it.
-TEST_F (RegularFileTest, AFilesystemThatRefusesTheModeStillGetsTheContent)
+// A system call that fails in a child process whose seccomp filter refuses
+// it, as on a filesystem or kernel that lacks it.
+struct RefusedCall
+{
+    const char* name;
+    long number;
+    int error;
+};
+
+void PrintTo (const RefusedCall& call, std::ostream* os)
+{
+    *os << call.name;
+}
+
+class RefusedCallTest : public RegularFileTest, public ::testing::WithParamInterface<RefusedCall>
+{
+protected:
+    // The child's exit code: 77 when no filter can be set, 3 when the call
+    // still goes through. A negative number refuses nothing.
+    int runRefused (const std::function<bool()>& body) const
+    {
+        const auto child = ::fork();
+
+        if (child < 0)
+            return -1;
+
+        // No destructors in the child: it shares the parent's JUCE set-up.
+        if (child == 0)
+        {
+            if (GetParam().number >= 0)
+            {
+                if (! pelto_test::refuseSystemCall (GetParam().number, GetParam().error))
+                    ::_exit (77);
+
+                if (::syscall (GetParam().number, -1, 0, -1, 0, 0) == 0 || errno != GetParam().error)
+                    ::_exit (3);
+            }
+
+            ::_exit (body() ? 0 : 1);
+        }
+
+        int status = 0;
+        return ::waitpid (child, &status, 0) == child && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    }
+};
+
+class ReplaceWithRefusedCallTest : public RefusedCallTest
+{
+};
+
+TEST_P (ReplaceWithRefusedCallTest, TheContentStillLands)
 {
     const auto file = at ("file");
     ASSERT_TRUE (file.replaceWithText ("old"));
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0640), 0);
 
-    const auto child = ::fork();
-    ASSERT_GE (child, 0);
+    const auto result = runRefused ([&] { return platform::replaceRegularFile (file, bytes ("new")); });
 
-    // No destructors in the child: it shares the parent's JUCE set-up.
-    if (child == 0)
-    {
-        sock_filter refuseFchmod[] {
-            BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
-            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 0, 1),
-            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        const sock_fprog program { static_cast<unsigned short> (std::size (refuseFchmod)), refuseFchmod };
-
-        if (::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            ::_exit (77);
-
-        if (::fchmod (STDIN_FILENO, 0600) == 0 || errno != EPERM)
-            ::_exit (3);
-
-        ::_exit (platform::replaceRegularFile (file, bytes ("new")) ? 0 : 1);
-    }
-
-    int status = 0;
-    ASSERT_EQ (::waitpid (child, &status, 0), child);
-    ASSERT_TRUE (WIFEXITED (status)) << status;
-
-    if (WEXITSTATUS (status) == 77)
+    if (result == 77)
         GTEST_SKIP() << "no seccomp filter can be set here";
 
-    EXPECT_NE (WEXITSTATUS (status), 3) << "fchmod was not refused";
-    EXPECT_EQ (WEXITSTATUS (status), 0) << "the save failed";
+    EXPECT_NE (result, 3) << GetParam().name << " was not refused";
+    EXPECT_EQ (result, 0) << "the save failed";
     EXPECT_EQ (file.loadFileAsString(), "new");
     EXPECT_NE (modeOf (file) & S_IRUSR, 0u);
+    EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "a new file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Calls, ReplaceWithRefusedCallTest,
+    ::testing::Values (
+        // FUSE or CIFS mounts that allow no mode or owner; anyone but root.
+        RefusedCall { "FchmodEPERM", __NR_fchmod, EPERM }, RefusedCall { "FchownEPERM", __NR_fchown, EPERM },
+        // NFS without a reachable lock manager, filesystems without flock.
+        RefusedCall { "FlockENOLCK", __NR_flock, ENOLCK }, RefusedCall { "FlockEOPNOTSUPP", __NR_flock, EOPNOTSUPP },
+        RefusedCall { "FlockENOSYS", __NR_flock, ENOSYS }, RefusedCall { "FlockEINVAL", __NR_flock, EINVAL }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+class MoveAsideTest : public RefusedCallTest
+{
+};
+
+// Whatever stands at the path is set aside under a name that is free, and
+// what holds a taken name stays.
+TEST_P (MoveAsideTest, ReplacesNothing)
+{
+    ASSERT_TRUE (at ("file").replaceWithText ("the user's"));
+    ASSERT_TRUE (at ("file.bad").replaceWithText ("set aside before"));
+    ASSERT_TRUE (at ("folder").createDirectory());
+    ASSERT_TRUE (at ("folder/inside").replaceWithText ("kept"));
+    ASSERT_TRUE (at ("folder.bad").createDirectory());
+    link ("file.bad", "link");
+
+    const auto result = runRefused (
+        [&] { return platform::moveAside (at ("file"), ".bad") && platform::moveAside (at ("folder"), ".bad") && platform::moveAside (at ("link"), ".bad"); });
+
+    if (result == 77)
+        GTEST_SKIP() << "no seccomp filter can be set here";
+
+    EXPECT_NE (result, 3) << GetParam().name << " was not refused";
+    EXPECT_EQ (result, 0) << "something was not set aside";
+    EXPECT_FALSE (platform::existsAtPath (at ("file")) || platform::existsAtPath (at ("folder")) || platform::existsAtPath (at ("link")));
+    EXPECT_EQ (at ("file.bad").loadFileAsString(), "set aside before");
+    EXPECT_EQ (at ("file.bad-2").loadFileAsString(), "the user's");
+    EXPECT_EQ (at ("folder.bad").getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+    EXPECT_EQ (at ("folder.bad-2/inside").loadFileAsString(), "kept");
+    EXPECT_EQ (at ("link.bad").getLinkedTarget(), at ("file.bad"));
+    EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 5);
+}
+
+// Where a filesystem has no rename that keeps what is there (NFS), a second
+// name is made and the first removed.
+INSTANTIATE_TEST_SUITE_P (Calls, MoveAsideTest,
+                          ::testing::Values (RefusedCall { "NothingRefused", -1, 0 },
+                                             RefusedCall { "Renameat2EINVAL", __NR_renameat2, EINVAL },
+                                             RefusedCall { "Renameat2ENOSYS", __NR_renameat2, ENOSYS },
+                                             RefusedCall { "Renameat2EOPNOTSUPP", __NR_renameat2, EOPNOTSUPP }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// Run as root on a user's home, the file stays the user's.
+TEST_F (RegularFileTest, ReplacingKeepsTheOldFilesOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+
+    const auto file = at ("file");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), 4242, 4343), 0);
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+
+    ASSERT_TRUE (platform::replaceRegularFile (file, bytes ("new")));
+
+    struct stat status {};
+    ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_uid, 4242u);
+    EXPECT_EQ (status.st_gid, 4343u);
+    EXPECT_EQ (status.st_mode & 07777, 0600u);
+    EXPECT_EQ (file.loadFileAsString(), "new");
 }
 
 TEST_F (RegularFileTest, ANewFileIsReadableByOthersAsUmaskAllows)
