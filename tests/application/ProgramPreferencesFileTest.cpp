@@ -86,34 +86,16 @@ std::string utf16LittleEndian (const std::string& text)
     return bytes;
 }
 
-// Each program in a mount namespace of its own with a /var/tmp of its own,
-// where JUCE keeps the lock that lets one instance run per machine, and the
-// runtime folder for the instance socket in there: as on a machine of its
-// own. The programs need not take turns with other tests' programs, and two
-// can share a home folder as two machines share a network home.
+// Each program on a machine of its own, which only root can give it: the
+// programs need not take turns with other tests' programs, and two can share
+// a home folder as two machines share a network home.
 class PrivateTmpFixture : public pelto_program_test::ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        if (! canMountPrivateTmp())
+        if (! canRunOnAMachineOfItsOwn())
             GTEST_SKIP() << "each program needs a /var/tmp of its own, and only root can mount one (unshare -m)";
-    }
-
-    static std::vector<std::string> onAMachineOfItsOwn (std::vector<std::string> command)
-    {
-        command.insert (command.begin(), { "unshare", "-m", "sh", "-c",
-                                           "mount -t tmpfs tmpfs /var/tmp && mkdir -m 700 /var/tmp/runtime"
-                                           " && export XDG_RUNTIME_DIR=/var/tmp/runtime && exec \"$@\"",
-                                           "sh" });
-        return command;
-    }
-
-private:
-    static bool canMountPrivateTmp()
-    {
-        static const auto mounted = ChildProgram::run ({ "unshare", "-m", "sh", "-c", "mount -t tmpfs tmpfs /var/tmp" }, {}).has_value();
-        return mounted;
     }
 };
 
@@ -280,7 +262,7 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
     PrivateDisplay display (false);
     ASSERT_FALSE (display.getName().empty());
     juce::String windowId;
-    auto program = startProgram (display, windowId, onAMachineOfItsOwn ({ PELTO_PROGRAM }));
+    auto program = startProgram (display, windowId, { PELTO_PROGRAM });
     ASSERT_NE (program, nullptr);
 
     EXPECT_EQ (quit (*program), 0) << program->getOutput();
@@ -448,9 +430,9 @@ TEST_F (ProgramsSharingAHomeTest, ASaveLeavesTheOtherProgramsNewFileAlone)
     ASSERT_FALSE (firstDisplay.getName().empty() || secondDisplay.getName().empty());
 
     juce::String windowId;
-    auto traced = startProgram (firstDisplay, windowId, onAMachineOfItsOwn (underSlowSyncs()));
+    auto traced = startProgram (firstDisplay, windowId, underSlowSyncs());
     ASSERT_NE (traced, nullptr);
-    auto second = startProgram (secondDisplay, windowId, onAMachineOfItsOwn ({ PELTO_PROGRAM }));
+    auto second = startProgram (secondDisplay, windowId, { PELTO_PROGRAM });
     ASSERT_NE (second, nullptr);
 
     // The program under strace: a signal to strace itself does not reach it.
