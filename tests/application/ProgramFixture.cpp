@@ -51,12 +51,29 @@ ChildProgram::Environment ProgramFixture::programEnvironment (const PrivateDispl
              { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
 }
 
+std::vector<std::string> ProgramFixture::onAMachineOfItsOwn (std::vector<std::string> command)
+{
+    command.insert (command.begin(), { "unshare", "-m", "sh", "-c",
+                                       "mount -t tmpfs tmpfs /var/tmp && mkdir -m 700 /var/tmp/runtime"
+                                       " && export XDG_RUNTIME_DIR=/var/tmp/runtime && exec \"$@\"",
+                                       "sh" });
+    return command;
+}
+
+bool ProgramFixture::canRunOnAMachineOfItsOwn()
+{
+    static const auto mounted = ChildProgram::run ({ "unshare", "-m", "sh", "-c", "mount -t tmpfs tmpfs /var/tmp" }, {}).has_value();
+    return mounted;
+}
+
 std::unique_ptr<ChildProgram> ProgramFixture::startProgram (const PrivateDisplay& display, juce::String& windowId,
                                                             const std::vector<std::string>& command) const
 {
+    const auto started = canRunOnAMachineOfItsOwn() ? onAMachineOfItsOwn (command) : command;
+
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        auto program = std::make_unique<ChildProgram> (command, programEnvironment (display));
+        auto program = std::make_unique<ChildProgram> (started, programEnvironment (display));
         const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
 
         while (juce::Time::getMillisecondCounter() < deadline && ! program->waitForExit (0))

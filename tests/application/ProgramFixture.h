@@ -39,12 +39,21 @@ protected:
     pelto_gui_test::ChildProgram::Environment programEnvironment (const pelto_gui_test::PrivateDisplay& display) const;
 
     // The program with its main window up, and that window's X id. JUCE
-    // lets one instance run per machine: a start that finds another one
-    // running (a developer's) hands over and ends, and is tried again.
-    // The command may start the program through a tool that execs it.
+    // lets one instance run per machine, so the program runs as on a machine
+    // of its own where it can: another instance (a developer's, another
+    // checkout's tests) then never takes its start. Where it cannot, a start
+    // that finds another one running hands over and ends, and is tried
+    // again. The command may start the program through a tool that execs it.
     std::unique_ptr<pelto_gui_test::ChildProgram> startProgram (const pelto_gui_test::PrivateDisplay& display,
                                                                 juce::String& windowId,
                                                                 const std::vector<std::string>& command = { PELTO_PROGRAM }) const;
+
+    // The command in a mount namespace of its own with a /var/tmp of its
+    // own, where JUCE keeps the lock that lets one instance run per machine,
+    // and the runtime folder for the instance socket in there. Only root can
+    // mount one (unshare -m).
+    static std::vector<std::string> onAMachineOfItsOwn (std::vector<std::string> command);
+    static bool canRunOnAMachineOfItsOwn();
 
     pelto_test::TestFolder home { "program-home" };
 };

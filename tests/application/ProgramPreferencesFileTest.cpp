@@ -97,34 +97,16 @@ std::string utf16LittleEndian (const std::string& text)
     return bytes;
 }
 
-// Each program in a mount namespace of its own with a /var/tmp of its own,
-// where JUCE keeps the lock that lets one instance run per machine, and the
-// runtime folder for the instance socket in there: as on a machine of its
-// own. The programs need not take turns with other tests' programs, and two
-// can share a home folder as two machines share a network home.
+// Each program on a machine of its own, which only root can give it: the
+// programs need not take turns with other tests' programs, and two can share
+// a home folder as two machines share a network home.
 class PrivateTmpFixture : public pelto_program_test::ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        if (! canMountPrivateTmp())
+        if (! canRunOnAMachineOfItsOwn())
             GTEST_SKIP() << "each program needs a /var/tmp of its own, and only root can mount one (unshare -m)";
-    }
-
-    static std::vector<std::string> onAMachineOfItsOwn (std::vector<std::string> command)
-    {
-        command.insert (command.begin(), { "unshare", "-m", "sh", "-c",
-                                           "mount -t tmpfs tmpfs /var/tmp && mkdir -m 700 /var/tmp/runtime"
-                                           " && export XDG_RUNTIME_DIR=/var/tmp/runtime && exec \"$@\"",
-                                           "sh" });
-        return command;
-    }
-
-private:
-    static bool canMountPrivateTmp()
-    {
-        static const auto mounted = ChildProgram::run ({ "unshare", "-m", "sh", "-c", "mount -t tmpfs tmpfs /var/tmp" }, {}).has_value();
-        return mounted;
     }
 };
 
@@ -335,7 +317,7 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
     juce::String windowId;
     auto command = starting.runThrough;
     command.push_back (PELTO_PROGRAM);
-    auto program = startProgram (display, windowId, onAMachineOfItsOwn (command));
+    auto program = startProgram (display, windowId, command);
     ASSERT_NE (program, nullptr);
 
     EXPECT_EQ (quit (*program), 0) << program->getOutput();
@@ -525,9 +507,9 @@ TEST_F (ProgramsSharingAHomeTest, ASaveLeavesTheOtherProgramsNewFileAlone)
     ASSERT_FALSE (firstDisplay.getName().empty() || secondDisplay.getName().empty());
 
     juce::String windowId;
-    auto traced = startProgram (firstDisplay, windowId, onAMachineOfItsOwn (underStrace ("inject=fsync:delay_enter=3000000")));
+    auto traced = startProgram (firstDisplay, windowId, underStrace ("inject=fsync:delay_enter=3000000"));
     ASSERT_NE (traced, nullptr);
-    auto second = startProgram (secondDisplay, windowId, onAMachineOfItsOwn ({ PELTO_PROGRAM }));
+    auto second = startProgram (secondDisplay, windowId, { PELTO_PROGRAM });
     ASSERT_NE (second, nullptr);
 
     // The program under strace: a signal to strace itself does not reach it.
@@ -568,9 +550,9 @@ TEST_F (ProgramsSharingAHomeTest, BothSettingTheFileAsideKeepTheUsersFile)
     ASSERT_FALSE (firstDisplay.getName().empty() || secondDisplay.getName().empty());
 
     juce::String windowId;
-    auto slower = startProgram (firstDisplay, windowId, onAMachineOfItsOwn (underStrace ("inject=rename,renameat,renameat2:delay_enter=3000000")));
+    auto slower = startProgram (firstDisplay, windowId, underStrace ("inject=rename,renameat,renameat2:delay_enter=3000000"));
     ASSERT_NE (slower, nullptr);
-    auto faster = startProgram (secondDisplay, windowId, onAMachineOfItsOwn (underStrace ("inject=rename,renameat,renameat2:delay_enter=1000000")));
+    auto faster = startProgram (secondDisplay, windowId, underStrace ("inject=rename,renameat,renameat2:delay_enter=1000000"));
     ASSERT_NE (faster, nullptr);
 
     const auto first = childOf (slower->getPid());

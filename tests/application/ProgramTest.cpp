@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -26,7 +27,8 @@ using pelto_gui_test::PrivateDisplay;
 using pelto_program_test::exitBound;
 using pelto_program_test::preferencesWith;
 
-// JUCE lets one instance of the program run per machine; test programs that
+// JUCE lets one instance of the program run per machine; where a program
+// cannot run as on a machine of its own (without root), test programs that
 // run it take turns.
 class ProgramRunLock
 {
@@ -43,6 +45,29 @@ class ProgramTest : public pelto_program_test::ProgramFixture
 protected:
     ProgramRunLock runLock;
 };
+
+// A program already running on the machine (a developer's, another
+// checkout's tests) holds JUCE's one-instance lock, named after the program,
+// for as long as it runs: the program under test starts all the same.
+TEST_F (ProgramTest, AnotherInstanceRunningOnTheMachineLeavesItsStartAlone)
+{
+    if (! canRunOnAMachineOfItsOwn())
+        GTEST_SKIP() << "only root can give the program a /var/tmp of its own (unshare -m)";
+
+    juce::InterProcessLock runningInstance ("juceAppLock_Vorami Pelto digital Vazuzeded");
+    ASSERT_TRUE (runningInstance.enter (0));
+
+    storePreferences();
+    PrivateDisplay display (false);
+    ASSERT_FALSE (display.getName().empty());
+
+    juce::String windowId;
+    auto program = startProgram (display, windowId);
+    ASSERT_NE (program, nullptr);
+
+    ASSERT_TRUE (program->sendSignal (SIGTERM));
+    EXPECT_EQ (program->waitForExit (exitBound), 0) << program->getOutput();
+}
 
 // Run as over SSH: no DISPLAY.
 TEST_F (ProgramTest, WithoutADisplayItSaysSoInOneLineAndEnds)
@@ -440,7 +465,9 @@ TEST_F (ProgramWindowPlaceTest, OffEveryDisplayItOpensOnTheMainDisplay)
 // A nearly full disk in place of a folder: a small tmpfs mounted there in a
 // mount namespace of its own, which a child process holds until this goes.
 // Programs enter it with nsenter; the folder's content is read through the
-// holder's root. Needs root, as in CI's container.
+// holder's root. Needs root, as in CI's container. The namespace has a
+// /var/tmp of its own too, so that a program in it runs as on a machine of
+// its own.
 class NearlyFullDisk
 {
 public:
@@ -503,6 +530,7 @@ private:
     {
         if (::unshare (CLONE_NEWNS) != 0 || ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") != 0
+            || ::mount ("tmpfs", "/var/tmp", "tmpfs", 0, nullptr) != 0 || ::mkdir ("/var/tmp/runtime", 0700) != 0
             || ! folder.getChildFile (fileName).replaceWithText (content))
             return false;
 

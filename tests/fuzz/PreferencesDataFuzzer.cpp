@@ -8,34 +8,42 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
 using zarnet_preferences::PreferencesData;
 
-// The application-data folder of the runs, in memory where the machine has
-// it (saves sync the disk), removed at exit.
-struct Home
+// The application-data folder of the runs: a folder that whoever runs the
+// fuzzer made for it and removes, named by PELTO_PREFERENCES_FUZZ_HOME
+// (scripts/fuzz makes one in memory, as saves sync the disk). A crash ends
+// the process without cleaning up, so the fuzzer leaves the folder to its
+// maker; the store works in a folder inside it, emptied before each input.
+juce::File homeFolder()
 {
-    Home()
+    const char* path = std::getenv ("PELTO_PREFERENCES_FUZZ_HOME");
+
+    if (path == nullptr || path[0] != '/'
+        || ! juce::CharPointer_UTF8::isValidString (path, static_cast<int> (std::strlen (path)))
+        || ! juce::File (juce::CharPointer_UTF8 { path }).isDirectory())
     {
-        const juce::File shared ("/dev/shm");
-        folder = (shared.isDirectory() ? shared : juce::File::getSpecialLocation (juce::File::tempDirectory))
-                     .getNonexistentChildFile ("pelto-preferences-fuzz", {});
-        folder.createDirectory();
-        PreferencesData::setUserApplicationDataDirectory (folder);
+        std::fprintf (stderr, "PELTO_PREFERENCES_FUZZ_HOME must name a folder by its absolute path in UTF-8\n");
+        std::exit (2);
     }
 
-    ~Home() { folder.deleteRecursively(); }
+    return juce::File (juce::CharPointer_UTF8 { path });
+}
+}
 
-    juce::File folder;
-};
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    PreferencesData::setUserApplicationDataDirectory (homeFolder());
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static Home home;
-
     const auto fault = pelto_test::findPreferencesRoundTripFault (data, size);
 
     if (fault.isNotEmpty())

@@ -16,6 +16,15 @@ public:
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
+
+// The program's services are singletons owned by juce::DeletedAtShutdown,
+// created on first use. Each test starts as a fresh process would, without
+// those an earlier test filled: after every test, whatever it left is
+// released as at shutdown, in reverse order of creation.
+class ServiceRelease : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd (const ::testing::TestInfo&) override { juce::DeletedAtShutdown::deleteAll(); }
+};
 }
 
 int main(int argc, char** argv)
@@ -26,5 +35,6 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new JuceEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ServiceRelease);
     return RUN_ALL_TESTS();
 }
