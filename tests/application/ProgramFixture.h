@@ -46,6 +46,29 @@ protected:
                                                                 juce::String& windowId,
                                                                 const std::vector<std::string>& command = { PELTO_PROGRAM }) const;
 
+    // SIGTERM, as a log-out sends it. A quit is refused while a port scan
+    // runs (a refused preferences file brings back the automatic scan):
+    // asked again until it is taken. The exit code, or nothing on a hang.
+    static std::optional<int> quit (pelto_gui_test::ChildProgram& program);
+
     pelto_test::TestFolder home { "program-home" };
+};
+
+// Each program in a mount namespace of its own with a /var/tmp of its own,
+// where JUCE keeps the lock that lets one instance run per machine, and the
+// runtime folder for the instance socket in there: as on a machine of its
+// own. The programs need not take turns with other tests' programs, and two
+// can share a home folder as two machines share a network home.
+class PrivateTmpFixture : public ProgramFixture
+{
+protected:
+    void SetUp() override;
+
+    static std::vector<std::string> onAMachineOfItsOwn (std::vector<std::string> command);
+
+    // The command run on the machine of the program given, as a second
+    // start there would run it.
+    static std::vector<std::string> onTheMachineOf (const pelto_gui_test::ChildProgram& program,
+                                                    std::vector<std::string> command);
 };
 }

@@ -86,37 +86,6 @@ std::string utf16LittleEndian (const std::string& text)
     return bytes;
 }
 
-// Each program in a mount namespace of its own with a /var/tmp of its own,
-// where JUCE keeps the lock that lets one instance run per machine, and the
-// runtime folder for the instance socket in there: as on a machine of its
-// own. The programs need not take turns with other tests' programs, and two
-// can share a home folder as two machines share a network home.
-class PrivateTmpFixture : public pelto_program_test::ProgramFixture
-{
-protected:
-    void SetUp() override
-    {
-        if (! canMountPrivateTmp())
-            GTEST_SKIP() << "each program needs a /var/tmp of its own, and only root can mount one (unshare -m)";
-    }
-
-    static std::vector<std::string> onAMachineOfItsOwn (std::vector<std::string> command)
-    {
-        command.insert (command.begin(), { "unshare", "-m", "sh", "-c",
-                                           "mount -t tmpfs tmpfs /var/tmp && mkdir -m 700 /var/tmp/runtime"
-                                           " && export XDG_RUNTIME_DIR=/var/tmp/runtime && exec \"$@\"",
-                                           "sh" });
-        return command;
-    }
-
-private:
-    static bool canMountPrivateTmp()
-    {
-        static const auto mounted = ChildProgram::run ({ "unshare", "-m", "sh", "-c", "mount -t tmpfs tmpfs /var/tmp" }, {}).has_value();
-        return mounted;
-    }
-};
-
 struct FileModes
 {
     mode_t atStart = 0; // 0: as a new file gets it
@@ -197,7 +166,7 @@ void PrintTo (const StartingFile& file, std::ostream* os)
 
 // What the user's preferences file holds when the program starts, and what
 // it holds after the program has quit.
-class ProgramPreferencesFileTest : public PrivateTmpFixture,
+class ProgramPreferencesFileTest : public pelto_program_test::PrivateTmpFixture,
                                    public ::testing::WithParamInterface<StartingFile>
 {
 protected:
@@ -245,24 +214,6 @@ protected:
                                            "open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\").read().encode(sys.argv[3]))' ")
                              + source.getFullPathName().quoted() + " " + preferencesFile().getFullPathName().quoted() + " " + file.codec;
         ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-    }
-
-    // A quit is refused while a port scan runs (a refused file brings back
-    // the automatic scan): asked again until it is taken.
-    std::optional<int> quit (ChildProgram& program) const
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            if (! program.sendSignal (SIGTERM))
-                break;
-
-            if (const auto exitCode = program.waitForExit (1000))
-                return exitCode;
-        }
-
-        return program.waitForExit (0);
     }
 };
 
@@ -375,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& info) { return std::string (info.param.name); });
 
 // Two programs with one home folder, as on two machines with a network home.
-class ProgramsSharingAHomeTest : public PrivateTmpFixture
+class ProgramsSharingAHomeTest : public pelto_program_test::PrivateTmpFixture
 {
 protected:
     // Each fsync held for 3 s before it runs, the calls that save a file
