@@ -3,7 +3,6 @@
 #include "application/FileAccessProcessor.h"
 #include "application/ReadErrorAlert.h"
 #include "file/UserUnitFileNames.h"
-#include "platform/ChooserAnswer.h"
 #include "resources/CWQVResource.h"
 #include "ui/ScopedInputBlocker.h"
 #include "ui/ScopedModalDialogState.h"
@@ -71,14 +70,6 @@ bool FileDialogProcessor::importWithFileChooser()
 
     if (file == juce::File())
         return false;
-
-    // A chosen file that is not there cannot be read: its name may have come
-    // back misread because it is not UTF-8.
-    if (! file.existsAsFile())
-    {
-        showReadErrorAlert (platform::isMisreadUnreadableName (file) ? ReadErrorUnreadableFileName : ReadErrorOpenFile);
-        return false;
-    }
 
     const auto error = FileAccessProcessor().importUserUnit (file);
 

@@ -19,6 +19,7 @@
 #include "ui/DraggableTableListBox.h"
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -308,22 +309,6 @@ TEST_F (MenuImportTest, AChosenFileWhoseNameIsNotUtf8IsSaidToHaveANameThatCannot
         EXPECT_FALSE (undoManager().canUndo());
         ::unlink (bytesPath.c_str());
     }
-}
-
-// Gone between the choice and the import: nothing was read.
-TEST_F (MenuImportTest, AChosenFileThatIsGoneCouldNotBeOpened)
-{
-    const auto unit = writeUnit ("osc");
-    ASSERT_TRUE (unit.deleteFile());
-    chooseFile (unit);
-    Answer alert;
-    answerNextDialog (alert, "OK");
-
-    EXPECT_FALSE (importWithChooser());
-
-    EXPECT_TRUE (alert.shown);
-    EXPECT_EQ (alert.message, "Could not open file.");
-    EXPECT_FALSE (undoManager().canUndo());
 }
 
 TEST_F (MenuImportTest, ACancelledChooserDoesNothing)

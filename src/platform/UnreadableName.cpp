@@ -1,4 +1,4 @@
-#include "platform/ChooserAnswer.h"
+#include "platform/UnreadableName.h"
 
 #include "platform/Utf8Text.h"
 
@@ -45,9 +45,8 @@ std::string findEntry (const std::string& folder, const juce::String& name)
 
     return {};
 }
-}
 
-bool isMisreadUnreadableName (const juce::File& chosen)
+bool isWindows1252ReadingOfPathNotInUtf8 (const juce::File& chosen)
 {
     std::string path = "/";
 
@@ -67,5 +66,12 @@ bool isMisreadUnreadableName (const juce::File& chosen)
     path.pop_back();
     struct stat status {};
     return ! textFromUtf8 (path.c_str()) && ::stat (path.c_str(), &status) == 0 && S_ISREG (status.st_mode);
+}
+}
+
+bool namesUnreadableFile (const juce::File& missing)
+{
+    constexpr juce::juce_wchar replacementCharacter = 0xfffd;
+    return missing.getFullPathName().containsChar (replacementCharacter) || isWindows1252ReadingOfPathNotInUtf8 (missing);
 }
 }
