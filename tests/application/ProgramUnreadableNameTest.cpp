@@ -29,6 +29,9 @@ const std::string halfWidthTaInShiftJis = "\xc0";
 // "Voilà" and "Données à garder" in Latin-1.
 const std::string voilaInLatin1 = "Voil\xe0";
 const std::string keptInLatin1 = "Donn\xe9" "es \xe0 garder";
+// JUCE as shipped stops measuring at such a byte and copies to the end:
+// with a longer tail the copy runs past its buffer's rounding.
+const std::string withATail = " Vol.2 samples";
 
 const char* const sansFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -54,6 +57,12 @@ class ProgramUnreadableNameTest : public pelto_program_test::PrivateTmpFixture,
                                   public ::testing::WithParamInterface<UnreadableNameCase>
 {
 protected:
+    // JUCE cannot name what was made here by bytes, so it could not remove it.
+    void TearDown() override
+    {
+        std::filesystem::remove_all (home.getFile().getFullPathName().toStdString());
+    }
+
     std::string inHome (const std::string& path) const
     {
         const auto homePath = home.getFile().getFullPathName().toStdString();
@@ -147,21 +156,26 @@ INSTANTIATE_TEST_SUITE_P (
     Names, ProgramUnreadableNameTest,
     ::testing::Values (
         UnreadableNameCase { "ArgumentInShiftJis", { "~/units/" + drumInShiftJis + ".wobtalunit" }, {}, { "~/units" } },
+        UnreadableNameCase { "ArgumentInLatin1", { voilaInLatin1 + withATail + ".wobtalunit" } },
         UnreadableNameCase { "ArgumentInLatin1EndingInALeadByte", { voilaInLatin1 } },
         UnreadableNameCase { "ArgumentInShiftJisEndingInALeadByte", { "-x", sakuraInShiftJis } },
         UnreadableNameCase { "ArgumentInShiftJisHalfWidth", { halfWidthTaInShiftJis + "abc.wobtalunit" } },
-        UnreadableNameCase { "WorkingFolderInShiftJis", {}, {}, { "~/" + drumInShiftJis + " Vol.2" }, {}, "~/" + drumInShiftJis + " Vol.2" },
-        UnreadableNameCase { "FontFolderUnderLocalShare", {}, {}, {}, { "~/.local/share/fonts/" + drumInShiftJis + "/Sans.ttf" } },
-        UnreadableNameCase { "FontFileUnderDotFonts", {}, {}, {}, { "~/.fonts/" + voilaInLatin1 + ".ttf" } },
+        UnreadableNameCase { "WorkingFolderInShiftJis", {}, {}, { "~/" + drumInShiftJis + withATail }, {}, "~/" + drumInShiftJis + withATail },
+        UnreadableNameCase { "FontFolderUnderLocalShare", {}, {}, {}, { "~/.local/share/fonts/" + drumInShiftJis + withATail + "/Sans.ttf" } },
+        UnreadableNameCase { "FontFileUnderDotFonts", {}, {}, {}, { "~/.fonts/" + voilaInLatin1 + withATail + ".ttf" } },
         UnreadableNameCase { "FontFolderUnderDotFonts", {}, {}, { "~/.fonts/" + keptInLatin1 } },
         UnreadableNameCase { "Home", {}, { { "HOME", "~/" + keptInLatin1 } }, { "~/" + keptInLatin1 } },
-        UnreadableNameCase { "XdgRuntimeDir", {}, { { "XDG_RUNTIME_DIR", "~/run-" + voilaInLatin1 } }, { "~/run-" + voilaInLatin1 } },
-        UnreadableNameCase { "Tmpdir", {}, { { "TMPDIR", "~/tmp-" + drumInShiftJis } }, { "~/tmp-" + drumInShiftJis } },
-        UnreadableNameCase { "XdgDataHome", {}, { { "XDG_DATA_HOME", "~/data-" + voilaInLatin1 } }, {},
-                             { "~/data-" + voilaInLatin1 + "/fonts/Sans.ttf" } },
-        UnreadableNameCase { "Lang", {}, { { "LANG", "ja_JP." + voilaInLatin1 } } },
-        UnreadableNameCase { "LcAll", {}, { { "LC_ALL", drumInShiftJis } } },
-        UnreadableNameCase { "LcMessages", {}, { { "LC_MESSAGES", "ja\xc0\x80" } } }),
+        UnreadableNameCase { "XdgRuntimeDir", {}, { { "XDG_RUNTIME_DIR", "~/run-" + voilaInLatin1 + withATail } },
+                             { "~/run-" + voilaInLatin1 + withATail } },
+        // The instance channel's folder when the runtime folder cannot be named either.
+        UnreadableNameCase { "Tmpdir", {}, { { "TMPDIR", "~/tmp-" + drumInShiftJis + withATail },
+                                             { "XDG_RUNTIME_DIR", "~/run-" + voilaInLatin1 + withATail } },
+                             { "~/tmp-" + drumInShiftJis + withATail, "~/run-" + voilaInLatin1 + withATail } },
+        UnreadableNameCase { "XdgDataHome", {}, { { "XDG_DATA_HOME", "~/data-" + voilaInLatin1 + withATail } }, {},
+                             { "~/data-" + voilaInLatin1 + withATail + "/fonts/Sans.ttf" } },
+        UnreadableNameCase { "Lang", {}, { { "LANG", "ja_JP." + voilaInLatin1 + withATail } } },
+        UnreadableNameCase { "LcAll", {}, { { "LC_ALL", drumInShiftJis + withATail } } },
+        UnreadableNameCase { "LcMessages", {}, { { "LC_MESSAGES", "ja\xc0\x80" + withATail } } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // The X library opens no display by a name that is not UTF-8: the program
