@@ -34,6 +34,32 @@ function(pelto_juce_library name)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
+# JUCE's String measures UTF-8 by decoding it and copies it byte by byte, so
+# bytes that are not UTF-8 (a file name, an argument, an environment
+# variable) overflow its buffer. juce_core is compiled from a copy in the
+# build tree whose juce_String.cpp takes in only well-formed UTF-8 and turns
+# every other byte into U+FFFD (cmake/juce-patches/juce_String.cpp.patch).
+set(PELTO_JUCE_CORE_DIR "${CMAKE_BINARY_DIR}/juce-patched/juce_core")
+set(pelto_string_patch "${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_String.cpp.patch")
+file(COPY "${JUCE_MODULES_DIR}/juce_core" DESTINATION "${CMAKE_BINARY_DIR}/juce-patched"
+     PATTERN "juce_String.cpp" EXCLUDE)
+find_program(PATCH_PROGRAM patch REQUIRED)
+execute_process(
+    COMMAND "${PATCH_PROGRAM}" --quiet --output=juce_String.cpp.patched
+            "${JUCE_MODULES_DIR}/juce_core/text/juce_String.cpp" "${pelto_string_patch}"
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/juce-patched"
+    RESULT_VARIABLE pelto_patch_result)
+if(NOT pelto_patch_result EQUAL 0)
+    message(FATAL_ERROR "${pelto_string_patch} does not apply to ${JUCE_MODULES_DIR}/juce_core")
+endif()
+file(COPY_FILE "${CMAKE_BINARY_DIR}/juce-patched/juce_String.cpp.patched"
+     "${PELTO_JUCE_CORE_DIR}/text/juce_String.cpp" ONLY_IF_DIFFERENT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${pelto_string_patch}")
+get_target_property(pelto_juce_core_sources juce_core INTERFACE_SOURCES)
+list(TRANSFORM pelto_juce_core_sources
+     REPLACE "^${JUCE_MODULES_DIR}/juce_core/juce_core.cpp$" "${PELTO_JUCE_CORE_DIR}/juce_core.cpp")
+set_target_properties(juce_core PROPERTIES INTERFACE_SOURCES "${pelto_juce_core_sources}")
+
 pelto_juce_library(pelto_juce_core
     MODULES juce::juce_core juce::juce_events juce::juce_data_structures
             juce::juce_audio_basics juce::juce_audio_devices

@@ -20,8 +20,11 @@ juce::StringArray CommandLineProcessor::splitArguments (const juce::String& comm
     bool inQuotes = false;
     bool hasArgument = false;
 
-    for (auto character : commandLine)
+    // Read up to the terminating null, whatever the bytes before it.
+    for (auto text = commandLine.getCharPointer(); ! text.isEmpty();)
     {
+        const auto character = text.getAndAdvance();
+
         if (character == '"')
         {
             inQuotes = ! inQuotes;

@@ -7,6 +7,7 @@
 #include "data/UserSlotDataAction.h"
 #include "data/UserUnitData.h"
 #include "file/UserUnitFileReader.h"
+#include "platform/UnreadableName.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainComponent.h"
 #include "ui/MainWindowManager.h"
@@ -94,13 +95,24 @@ ReadError loadIntoSlot (const zarnet_data::UserUnitData& unit, int slotIndex)
 
     return ReadErrorNoError;
 }
+
+// A file whose name is not UTF-8 reaches the program under another name
+// that leads nowhere: it is said to have a name that cannot be read, not to
+// be of the wrong format.
+ReadError read (const juce::File& file, zarnet_data::UserUnitData& unit)
+{
+    if (! file.exists() && platform::namesUnreadableFile (file))
+        return ReadErrorUnreadableFileName;
+
+    return zarnet_file::UserUnitFileReader (unit).read (file);
+}
 }
 
 ReadError FileAccessProcessor::importUserUnitIntoSlot (const juce::File& file, int slotIndex, int moduleCode)
 {
     zarnet_data::UserUnitData unit;
 
-    if (const auto error = zarnet_file::UserUnitFileReader (unit).read (file); error != ReadErrorNoError)
+    if (const auto error = read (file, unit); error != ReadErrorNoError)
         return error;
 
     if (! isWantedOnThisDevice (unit))
@@ -119,7 +131,7 @@ ReadError FileAccessProcessor::importUserUnit (const juce::File& file)
 {
     zarnet_data::UserUnitData unit;
 
-    if (const auto error = zarnet_file::UserUnitFileReader (unit).read (file); error != ReadErrorNoError)
+    if (const auto error = read (file, unit); error != ReadErrorNoError)
         return error;
 
     if (! isWantedOnThisDevice (unit))

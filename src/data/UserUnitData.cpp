@@ -20,7 +20,8 @@ UserUnitData::UserUnitData(const UserUnitHeader& header, const juce::MemoryBlock
     if (binary != nullptr)
         unitBinary.replaceAll(binary.get(), binarySize);
     else
-        message = juce::String::fromUTF8(builderMessage.c_str());
+        // Bytes of the manifest that are not UTF-8 show as U+FFFD.
+        message = juce::String::fromUTF8(builderMessage.data(), static_cast<int>(builderMessage.size()));
 }
 
 int32_t UserUnitData::getPlatform() const

@@ -6,7 +6,7 @@
 
 juce::String getReadErrorMessage(int code)
 {
-    static const std::array<const char*, 29> keys {
+    static const std::array<const char*, 30> keys {
         "ReadErrorNoError",
         "ReadErrorOpenFile",
         "ReadErrorInvalidType",
@@ -35,7 +35,8 @@ juce::String getReadErrorMessage(int code)
         "ReadErrorFailedToFindFreeDelFXSlot",
         "ReadErrorFailedToFindFreeRevFXSlot",
         "ReadErrorFailedToFindFreeOscSlot",
-        "ReadErrorUserUnitFileWrongModule"
+        "ReadErrorUserUnitFileWrongModule",
+        "ReadErrorUnreadableFileName"
     };
 
     if (code < 0 || static_cast<size_t>(code) >= keys.size())

@@ -34,7 +34,8 @@ enum ReadError : int
     ReadErrorFailedToFindFreeDelFXSlot = 25,
     ReadErrorFailedToFindFreeRevFXSlot = 26,
     ReadErrorFailedToFindFreeOscSlot = 27,
-    ReadErrorUserUnitFileWrongModule = 28
+    ReadErrorUserUnitFileWrongModule = 28,
+    ReadErrorUnreadableFileName = 29
 };
 
 // The message-table text of a read-error code; empty for a value that is

@@ -75,7 +75,9 @@ ReadError ZipUserUnitFileReader::parseManifest()
 
     if (parsed == nullptr)
     {
-        message = juce::String::fromUTF8(parserMessage.c_str());
+        // The message quotes the manifest, whose bytes need not be UTF-8:
+        // those that are not show as U+FFFD.
+        message = juce::String::fromUTF8(parserMessage.data(), static_cast<int>(parserMessage.size()));
         return ReadErrorFailedToParseUserUnitManifest;
     }
 

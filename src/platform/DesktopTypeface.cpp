@@ -1,5 +1,7 @@
 #include "platform/DesktopTypeface.h"
 
+#include "platform/Utf8Text.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
@@ -55,10 +57,14 @@ std::vector<FontFace> listSansSerifFaces (LanguageId language)
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger (font, FC_SPACING, 0, &spacing);
 
-        faces.push_back ({ juce::String::fromUTF8 (reinterpret_cast<const char*> (family)),
-                           juce::String::fromUTF8 (reinterpret_cast<const char*> (file)),
-                           coversJapanese,
-                           spacing == FC_PROPORTIONAL });
+        // A face whose family or file cannot be named is skipped.
+        const auto familyText = textFromUtf8 (reinterpret_cast<const char*> (family));
+        const auto fileText = textFromUtf8 (reinterpret_cast<const char*> (file));
+
+        if (! familyText || ! fileText)
+            continue;
+
+        faces.push_back ({ *familyText, *fileText, coversJapanese, spacing == FC_PROPORTIONAL });
     }
 
     return faces;

@@ -1,5 +1,7 @@
 #include "platform/DisplayConnection.h"
 
+#include "platform/Utf8Text.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -19,6 +21,9 @@ juce::String findDisplayProblem()
         return {};
     }
 
-    return "cannot start: the display \"" + juce::String::fromUTF8 (name) + "\" cannot be opened";
+    if (const auto text = textFromUtf8 (name))
+        return "cannot start: the display \"" + *text + "\" cannot be opened";
+
+    return "cannot start: the display cannot be opened, and its name in DISPLAY is not UTF-8";
 }
 }

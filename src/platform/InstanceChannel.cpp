@@ -1,6 +1,7 @@
 #include "platform/InstanceChannel.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/Utf8Text.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -15,14 +16,21 @@ namespace platform
 {
 namespace
 {
+// A folder named in bytes that are not UTF-8 cannot be named here: the
+// next one is taken.
 juce::File getRuntimeFolder()
 {
-    const juce::String runtimeFolder (juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {}));
+    const auto runtimeFolder = readEnvironmentText ("XDG_RUNTIME_DIR").value_or (juce::String());
 
     if (juce::File::isAbsolutePath (runtimeFolder) && juce::File (runtimeFolder).isDirectory())
         return juce::File (runtimeFolder);
 
-    return juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto temporaryFolder = readEnvironmentText ("TMPDIR").value_or (juce::String());
+
+    if (juce::File::isAbsolutePath (temporaryFolder))
+        return juce::File (temporaryFolder);
+
+    return juce::File ("/tmp");
 }
 
 bool makeAddress (const juce::String& path, sockaddr_un& address)

@@ -1,6 +1,6 @@
 #include "platform/UserInterfaceLanguage.h"
 
-#include <cstdlib>
+#include "platform/Utf8Text.h"
 
 namespace platform
 {
@@ -10,9 +10,12 @@ LanguageId getUserInterfaceLanguage(const EnvironmentReader& readEnvironment)
     {
         const auto value = readEnvironment(name);
 
-        if (value.isNotEmpty())
-            return value.startsWith("ja") ? LanguageId::japanese
-                                           : LanguageId::englishUnitedStates;
+        if (! value)
+            return LanguageId::englishUnitedStates;
+
+        if (value->isNotEmpty())
+            return value->startsWith("ja") ? LanguageId::japanese
+                                            : LanguageId::englishUnitedStates;
     }
 
     return LanguageId::englishUnitedStates;
@@ -20,9 +23,6 @@ LanguageId getUserInterfaceLanguage(const EnvironmentReader& readEnvironment)
 
 LanguageId getUserInterfaceLanguage()
 {
-    return getUserInterfaceLanguage([] (const char* name)
-    {
-        return juce::String::fromUTF8(std::getenv(name));
-    });
+    return getUserInterfaceLanguage(readEnvironmentText);
 }
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 namespace platform
 {
@@ -13,12 +14,14 @@ enum class LanguageId
     japanese = 1041
 };
 
-// Gives the value of an environment variable, empty when it is not set.
-using EnvironmentReader = std::function<juce::String(const char* name)>;
+// Gives the value of an environment variable, empty when it is not set,
+// nothing when it is not UTF-8.
+using EnvironmentReader = std::function<std::optional<juce::String>(const char* name)>;
 
 // The user-interface language as the locale names it: the first of LC_ALL,
 // LC_MESSAGES and LANG that is set and not empty decides; a value beginning
-// with "ja" is Japanese, anything else (or nothing) English.
+// with "ja" is Japanese, anything else (or nothing, or one that is not
+// UTF-8) English.
 LanguageId getUserInterfaceLanguage(const EnvironmentReader& readEnvironment);
 
 // The same, read from the process environment.

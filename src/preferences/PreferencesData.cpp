@@ -1,11 +1,13 @@
 #include "preferences/PreferencesData.h"
 
 #include "platform/RegularFile.h"
+#include "platform/Utf8Text.h"
 #include "preferences/ListRowHeights.h"
 #include "preferences/XmlDocumentReader.h"
 #include "preferences/XmlText.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zarnet_preferences
@@ -101,6 +103,10 @@ const RangedKey rangedKeys[] {
 PreferencesData::PreferencesData()
 {
     const auto file = getPreferencesFile();
+
+    if (file == juce::File() && ! platform::readEnvironmentText ("HOME"))
+        std::fprintf (stderr, "PeltoLibrarian: the name of the home folder (HOME) is not UTF-8:"
+                              " the preferences are neither read nor saved\n");
 
     if (file != juce::File())
     {
@@ -229,7 +235,14 @@ juce::File PreferencesData::getPreferencesFolder()
     auto base = userApplicationDataDirectoryOverride();
 
     if (base == juce::File())
+    {
+        // A home folder named in bytes that are not UTF-8 cannot be named:
+        // no preferences then, rather than a folder of another name.
+        if (! platform::readEnvironmentText ("HOME"))
+            return {};
+
         base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    }
 
     if (base == juce::File())
         return {};

@@ -19,6 +19,7 @@
 #include "ui/DraggableTableListBox.h"
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -276,6 +277,38 @@ TEST_F (MenuImportTest, AChosenFifoShowsTheAlertOfAFileThatIsNoArchive)
     EXPECT_EQ (alert.message, "File format is not supported.");
     EXPECT_EQ (currentTab(), tabBefore);
     EXPECT_FALSE (undoManager().canUndo());
+}
+
+// The desktop's chooser answers with the file's path in bytes, which JUCE
+// reads as Windows-1252 when they are not UTF-8: a unit file named in
+// Shift-JIS ("ドラム") or Latin-1 ("Voilà") comes back under another name.
+// The user is told that the name cannot be read, not that a file the
+// program never read is of the wrong format.
+TEST_F (MenuImportTest, AChosenFileWhoseNameIsNotUtf8IsSaidToHaveANameThatCannotBeRead)
+{
+    for (const std::string name : { "\x83\x68\x83\x89\x83\x80.wobtalunit", "Voil\xe0.wobtalunit", "\x81\x5b\x90\x9d.wobtalunit" })
+    {
+        const auto folder = unitFileNamed ("x").getParentDirectory().getFullPathName().toStdString();
+        const auto bytesPath = folder + "/" + name;
+        ASSERT_EQ (::rename (writeUnit ("osc").getFullPathName().toRawUTF8(), bytesPath.c_str()), 0);
+
+        const auto answer = bytesPath + "\n";
+        const juce::File chosen (juce::String::createStringFromData (answer.data(), static_cast<int> (answer.size())).trim());
+        ASSERT_FALSE (chosen.exists()) << "JUCE read the answer as it is";
+
+        const auto tabBefore = currentTab();
+        chooseFile (chosen);
+        Answer alert;
+        answerNextDialog (alert, "OK");
+
+        EXPECT_FALSE (importWithChooser());
+
+        EXPECT_TRUE (alert.shown);
+        EXPECT_EQ (alert.message, "The file's name cannot be read: it is not in UTF-8. Rename the file and try again.");
+        EXPECT_EQ (currentTab(), tabBefore);
+        EXPECT_FALSE (undoManager().canUndo());
+        ::unlink (bytesPath.c_str());
+    }
 }
 
 TEST_F (MenuImportTest, ACancelledChooserDoesNothing)

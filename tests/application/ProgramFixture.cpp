@@ -1,5 +1,7 @@
 #include "ProgramFixture.h"
 
+#include <csignal>
+
 namespace pelto_program_test
 {
 using pelto_gui_test::ChildProgram;
@@ -97,5 +99,34 @@ std::unique_ptr<ChildProgram> ProgramFixture::startProgram (const PrivateDisplay
 
     ADD_FAILURE_AT (__FILE__, __LINE__) << "another instance of the program kept running";
     return nullptr;
+}
+
+std::optional<int> ProgramFixture::quit (ChildProgram& program)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (! program.sendSignal (SIGTERM))
+            break;
+
+        if (const auto exitCode = program.waitForExit (1000))
+            return exitCode;
+    }
+
+    return program.waitForExit (0);
+}
+
+void PrivateTmpFixture::SetUp()
+{
+    if (! canRunOnAMachineOfItsOwn())
+        GTEST_SKIP() << "each program needs a /var/tmp of its own, and only root can mount one (unshare -m)";
+}
+
+std::vector<std::string> PrivateTmpFixture::onTheMachineOf (const ChildProgram& program, std::vector<std::string> command)
+{
+    command.insert (command.begin(), { "nsenter", "-t", std::to_string (program.getPid()), "-m",
+                                       "env", "XDG_RUNTIME_DIR=/var/tmp/runtime" });
+    return command;
 }
 }

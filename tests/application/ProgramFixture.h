@@ -55,6 +55,26 @@ protected:
     static std::vector<std::string> onAMachineOfItsOwn (std::vector<std::string> command);
     static bool canRunOnAMachineOfItsOwn();
 
+    // SIGTERM, as a log-out sends it. A quit is refused while a port scan
+    // runs (a refused preferences file brings back the automatic scan):
+    // asked again until it is taken. The exit code, or nothing on a hang.
+    static std::optional<int> quit (pelto_gui_test::ChildProgram& program);
+
     pelto_test::TestFolder home { "program-home" };
+};
+
+// Tests that need each program on a machine of its own (see
+// onAMachineOfItsOwn), which only root can give it: two programs can share a
+// home folder as two machines share a network home, and a second start can
+// be made on the machine of the first.
+class PrivateTmpFixture : public ProgramFixture
+{
+protected:
+    void SetUp() override;
+
+    // The command run on the machine of the program given, as a second
+    // start there would run it.
+    static std::vector<std::string> onTheMachineOf (const pelto_gui_test::ChildProgram& program,
+                                                    std::vector<std::string> command);
 };
 }

@@ -97,19 +97,6 @@ std::string utf16LittleEndian (const std::string& text)
     return bytes;
 }
 
-// Each program on a machine of its own, which only root can give it: the
-// programs need not take turns with other tests' programs, and two can share
-// a home folder as two machines share a network home.
-class PrivateTmpFixture : public pelto_program_test::ProgramFixture
-{
-protected:
-    void SetUp() override
-    {
-        if (! canRunOnAMachineOfItsOwn())
-            GTEST_SKIP() << "each program needs a /var/tmp of its own, and only root can mount one (unshare -m)";
-    }
-};
-
 struct FileModes
 {
     mode_t atStart = 0; // 0: as a new file gets it
@@ -223,7 +210,7 @@ void PrintTo (const StartingFile& file, std::ostream* os)
 
 // What the user's preferences file holds when the program starts, and what
 // it holds after the program has quit.
-class ProgramPreferencesFileTest : public PrivateTmpFixture,
+class ProgramPreferencesFileTest : public pelto_program_test::PrivateTmpFixture,
                                    public ::testing::WithParamInterface<StartingFile>
 {
 protected:
@@ -280,24 +267,6 @@ protected:
                                            "open(sys.argv[2], \"wb\").write(open(sys.argv[1], encoding=\"utf-8\").read().encode(sys.argv[3]))' ")
                              + source.getFullPathName().quoted() + " " + preferencesFile().getFullPathName().quoted() + " " + file.codec;
         ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
-    }
-
-    // A quit is refused while a port scan runs (a refused file brings back
-    // the automatic scan): asked again until it is taken.
-    std::optional<int> quit (ChildProgram& program) const
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            if (! program.sendSignal (SIGTERM))
-                break;
-
-            if (const auto exitCode = program.waitForExit (1000))
-                return exitCode;
-        }
-
-        return program.waitForExit (0);
     }
 };
 
@@ -433,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& info) { return std::string (info.param.name); });
 
 // Two programs with one home folder, as on two machines with a network home.
-class ProgramsSharingAHomeTest : public PrivateTmpFixture
+class ProgramsSharingAHomeTest : public pelto_program_test::PrivateTmpFixture
 {
 protected:
     // The program with the calls that save a file logged and the injection

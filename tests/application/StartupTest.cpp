@@ -574,6 +574,46 @@ INSTANTIATE_TEST_SUITE_P (
                                           { "YES", "unit.wobtalunit" } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// File names as a shell hands them on in bytes that are not UTF-8: Latin-1
+// "Voilà" and Shift-JIS "さくら", the last byte of each a lead byte with
+// nothing after it. They come as U+FFFD, as JUCE takes them from argv or
+// from a later start's message.
+struct CommandLineBytes
+{
+    const char* name;
+    std::string bytes;
+    std::vector<const char*> arguments; // as UTF-8
+};
+
+class CommandLineNotUtf8SplitTest : public ::testing::TestWithParam<CommandLineBytes>
+{
+};
+
+TEST_P (CommandLineNotUtf8SplitTest, EachByteThatIsNotUtf8SplitsAsUPlusFffd)
+{
+    const auto& split = GetParam();
+    juce::StringArray arguments;
+
+    for (const auto* argument : split.arguments)
+        arguments.add (juce::String::fromUTF8 (argument));
+
+    const auto& bytes = split.bytes;
+    EXPECT_EQ (zarnet_application::CommandLineProcessor::splitArguments (juce::String (juce::CharPointer_UTF8 (bytes.c_str()))), arguments);
+    EXPECT_EQ (zarnet_application::CommandLineProcessor::splitArguments (juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()))),
+               arguments);
+}
+
+#define REPLACED "\xef\xbf\xbd"
+
+INSTANTIATE_TEST_SUITE_P (
+    Lines, CommandLineNotUtf8SplitTest,
+    ::testing::Values (CommandLineBytes { "Latin1AtTheEnd", "-x Voil\xe0", { "-x", "Voil" REPLACED } },
+                       CommandLineBytes { "ShiftJisAtTheEnd", "\x82\xb3\x82\xad\x82\xe7", { REPLACED REPLACED REPLACED REPLACED REPLACED REPLACED } },
+                       CommandLineBytes { "ShiftJisQuoted", "\"\x83\x68\x83\x80 x\" y", { REPLACED "h" REPLACED REPLACED " x", "y" } },
+                       CommandLineBytes { "LeadBytesBeforeBlanks", "\xe0 a \xff", { REPLACED, "a", REPLACED } },
+                       CommandLineBytes { "OverlongZero", "a\xc0\x80" "bcdefgh", { "a" REPLACED REPLACED "bcdefgh" } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
 using StartupLanguageTest = pelto_app_test::ApplicationLanguageFixture;
 
 TEST_P (StartupLanguageTest, JuceOwnWordsFollowTheMessageTable)

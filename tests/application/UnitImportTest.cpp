@@ -6,6 +6,10 @@
 #include "support/WatchedFifo.h"
 #include "ui/SelectedTabStatus.h"
 
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
 namespace
 {
 using namespace pelto_import_test;
@@ -178,6 +182,39 @@ TEST_P (ReadFailureTest, BothImportsPassTheReadersCodeOnAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P (Files, ReadFailureTest, ::testing::ValuesIn (readFailureCases),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// A unit file named in Shift-JIS ("ドラム"), Latin-1 ("Voilà") or with
+// bytes Windows-1252 leaves undefined (0x81, 0x90, 0x9D): JUCE hands its
+// name on with U+FFFD for the bytes that are not UTF-8 (a drop), or reads
+// the chooser's answer as Windows-1252. Neither leads to the file.
+TEST_F (UnitImportTest, AFileWhoseNameIsNotUtf8IsSaidToHaveANameThatCannotBeReadForBothImports)
+{
+    const auto folder = unitFileNamed ("x").getParentDirectory().getFullPathName().toStdString();
+
+    for (const std::string name : { "\x83\x68\x83\x89\x83\x80.wobtalunit", "Voil\xe0.wobtalunit", "\x81\x5b\x90\x9d.wobtalunit" })
+    {
+        const auto path = folder + "/" + name;
+        ASSERT_EQ (::rename (writeUnit ("osc").getFullPathName().toRawUTF8(), path.c_str()), 0);
+
+        const juce::File dropped (juce::String (juce::CharPointer_UTF8 (path.c_str())));
+        const juce::File chosen (juce::String::createStringFromData (path.data(), static_cast<int> (path.size())));
+
+        for (const auto& file : { dropped, chosen })
+        {
+            ASSERT_FALSE (file.exists()) << file.getFullPathName();
+
+            expectNoDialogDuring ([&]
+            {
+                EXPECT_EQ (importIntoSlot (file, 0, kUserUnitModuleOsc), ReadErrorUnreadableFileName);
+                EXPECT_EQ (zarnet_application::FileAccessProcessor().importUserUnit (file), ReadErrorUnreadableFileName);
+            });
+        }
+
+        EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 0));
+        EXPECT_FALSE (undoManager().canUndo());
+        ::unlink (path.c_str());
+    }
+}
 
 // Opening a FIFO for reading waits for a writer: on the message thread that
 // froze the program for good.

@@ -41,6 +41,7 @@ TEST(ReadErrorMessage, EveryCodeHasTheTextOfItsKey)
         "Could not find free revfx slot to load user unit.",
         "Could not find free osc slot to load user unit.",
         "Wrong target module. Wrong tab selected?",
+        "The file's name cannot be read: it is not in UTF-8. Rename the file and try again.",
     };
 
     for (int code = 0; code < static_cast<int>(std::size(texts)); ++code)
@@ -49,6 +50,6 @@ TEST(ReadErrorMessage, EveryCodeHasTheTextOfItsKey)
 
 TEST(ReadErrorMessage, ValuesOutsideTheTableGiveNoText)
 {
-    for (const int code : { -1, 29, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+    for (const int code : { -1, 30, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
         EXPECT_TRUE(getReadErrorMessage(code).isEmpty()) << code;
 }

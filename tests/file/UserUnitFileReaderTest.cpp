@@ -7,6 +7,7 @@
 #include "support/WatchedFifo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -705,3 +706,70 @@ INSTANTIATE_TEST_SUITE_P(RealTools, PayloadBitFlip,
                          ::testing::Values(BitFlipCase { "python-deflated.wobtalunit", 301, 1 },
                                            BitFlipCase { "python-stored-zip64.wobtalunit", 1504, 9 }),
                          [](const auto& info) { return info.index == 0 ? std::string("Deflated") : std::string("StoredZip64"); });
+
+//==============================================================================
+// A manifest whose text is not UTF-8 (a crafted file, or one written in
+// Shift-JIS or Latin-1): the reason that quotes it is well-formed text, its
+// bytes that are not UTF-8 shown as U+FFFD.
+namespace
+{
+struct ManifestBytesCase
+{
+    const char* name;
+    std::string platform;
+    const char* message; // nullptr: any reason, as long as the read says it failed
+};
+
+void PrintTo(const ManifestBytesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ManifestNotInUtf8Test : public UnitFileReading, public ::testing::WithParamInterface<ManifestBytesCase>
+{
+};
+
+TEST_P(ManifestNotInUtf8Test, TheReasonIsWellFormedText)
+{
+    UnitManifest manifest;
+    manifest.platform = GetParam().platform;
+    const auto file = fileNamed("bytes.wobtalunit");
+    UnitArchiveBuilder().addUnit("Osc1/", manifest, payloadFor("osc"), Compression::stored, true).writeTo(file);
+
+    zarnet_file::ZipUserUnitFileReader reader(file);
+    EXPECT_EQ(reader.read(), ReadErrorFailedToParseUserUnitManifest);
+
+    const auto message = reader.getMessage();
+    EXPECT_EQ(message.getNumBytesAsUTF8(), std::strlen(message.toRawUTF8()));
+
+    if (GetParam().message != nullptr)
+        EXPECT_EQ(message, juce::String::fromUTF8(GetParam().message));
+
+    zarnet_data::UserUnitData unit;
+    EXPECT_EQ(zarnet_file::UserUnitFileReader(unit).read(file), ReadErrorFailedToParseUserUnitManifest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, ManifestNotInUtf8Test,
+    ::testing::Values(
+        ManifestBytesCase { "OverlongZero", "\xc0\x80" "abcdefgh", "Wrong target platform. (\xef\xbf\xbd\xef\xbf\xbd" "abcdefgh)" },
+        ManifestBytesCase { "OverlongFourBytes", "\xf0\x80\x80\x80" "abc", "Wrong target platform. (\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" "abc)" },
+        ManifestBytesCase { "Surrogate", "\xed\xa0\x80", "Wrong target platform. (\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd)" },
+        ManifestBytesCase { "ShiftJis", "\x83\x68\x83\x89\x83\x80", nullptr },
+        ManifestBytesCase { "Latin1", "Voil\xe0", nullptr }),
+    [] (const auto& info) { return std::string(info.param.name); });
+}
+
+TEST_F(UnitFileReading, FuzzerFindingsAreRefusedWithWellFormedReasons)
+{
+    const auto findings = juce::File(PELTO_TEST_FIXTURES_DIR).getChildFile("units/fuzzer-findings")
+                              .findChildFiles(juce::File::findFiles, false, "*unit");
+    ASSERT_FALSE(findings.isEmpty());
+
+    for (const auto& finding : findings)
+    {
+        zarnet_file::ZipUserUnitFileReader reader(finding);
+        EXPECT_NE(reader.read(), ReadErrorNoError) << finding.getFileName();
+        EXPECT_EQ(reader.getMessage().getNumBytesAsUTF8(), std::strlen(reader.getMessage().toRawUTF8())) << finding.getFileName();
+    }
+}

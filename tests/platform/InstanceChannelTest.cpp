@@ -225,3 +225,38 @@ TEST (InstanceChannel, IsNamedAfterTheProgramAndTheUser)
     EXPECT_EQ (file.getFileName(), "Vorami Pelto digital Vazuzeded-" + juce::String (::getuid()));
 }
 }
+
+namespace
+{
+// A later start whose command line is not UTF-8 (a file name in Shift-JIS
+// or Latin-1): the running instance gets text it can read, and keeps
+// listening.
+TEST (InstanceChannel, ALineThatIsNotUtf8ReachesTheListenerAsText)
+{
+    const InstanceChannel channel (makeChannelName());
+    ReceivedLines received;
+    const auto listener = channel.listen (received.receiver());
+    ASSERT_NE (listener, nullptr);
+
+    {
+        const platform::FileDescriptor start (::socket (AF_UNIX, SOCK_STREAM, 0));
+        ASSERT_TRUE (start.isValid());
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = channel.getSocketFile().getFullPathName().toStdString();
+        std::memcpy (address.sun_path, path.c_str(), path.size());
+        ASSERT_EQ (::connect (start.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+
+        const std::string line = "\"Voil\xe0\" \x83\x68\x83\x80 \xc0\x80";
+        ASSERT_EQ (::write (start.get(), line.data(), line.size()), static_cast<ssize_t> (line.size()));
+    }
+
+    ASSERT_TRUE (channel.send ("unit.wobtalunit"));
+
+    const auto lines = received.waitFor (2);
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_EQ (lines[0], juce::String::fromUTF8 ("\"Voil\xef\xbf\xbd\" \xef\xbf\xbdh\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd"));
+    EXPECT_EQ (lines[0].getNumBytesAsUTF8(), std::strlen (lines[0].toRawUTF8()));
+    EXPECT_EQ (lines[1], "unit.wobtalunit");
+}
+}
