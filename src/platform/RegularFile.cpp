@@ -1,4 +1,5 @@
 #include "platform/RegularFile.h"
+#include "platform/Utf8Text.h"
 
 #include "platform/FileDescriptor.h"
 
@@ -101,14 +102,13 @@ bool hasNoWorkingLocks (int error)
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
-// A path as the kernel gave it, when the program can name it exactly: JUCE
-// reads past the end of invalid UTF-8.
+// A path as the kernel gave it, when the program can name it exactly.
 std::optional<juce::File> fileNamed (const std::string& path)
 {
-    if (! juce::CharPointer_UTF8::isValidString (path.c_str(), static_cast<int> (path.size())))
-        return std::nullopt;
+    if (const auto text = textFromUtf8 (path.data(), path.size()))
+        return juce::File (*text);
 
-    return juce::File (juce::String::fromUTF8 (path.c_str(), static_cast<int> (path.size())));
+    return std::nullopt;
 }
 
 // A rename that never replaces what is at the new name. Where the filesystem
