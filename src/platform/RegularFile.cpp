@@ -208,7 +208,13 @@ bool replaceRegularFile (const juce::File& file, const juce::MemoryBlock& conten
 
     const auto folder = file.getParentDirectory();
     removeLeftoverNewFiles (folder, file.getFileName());
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Names drawn from the clock made a fuzzer's coverage depend on how
+    // busy the machine was: under a fuzzer they repeat from run to run.
+    juce::Random random (1);
+#else
     juce::Random random;
+#endif
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
