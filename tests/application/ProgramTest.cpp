@@ -843,10 +843,12 @@ TEST_P (ProgramWindowSlowManagerTest, StartsWithoutAMoveStoreTheSamePlace)
 
     for (int start = 0; start < 4; ++start)
     {
-        ASSERT_TRUE (runProgram()) << "start " << start;
+        std::optional<juce::Rectangle<int>> frame;
+        ASSERT_TRUE (runProgram ([&] (const juce::String& windowId) { frame = display.getFrameArea (windowId); }))
+            << "start " << start;
         const auto stored = storedBounds();
-        ASSERT_TRUE (stored) << "start " << start;
-        EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*stored)) << "start " << start << ": " << stored->toString();
+        ASSERT_TRUE (stored && frame) << "start " << start;
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*frame)) << "start " << start << ": " << frame->toString();
 
         if (first)
             EXPECT_EQ (*stored, *first) << "start " << start;
