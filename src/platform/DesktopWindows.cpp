@@ -143,7 +143,10 @@ std::optional<DesktopWindows::Placing> DesktopWindows::findPlacing (WindowId win
     unsigned int border = 0;
     unsigned int depth = 0;
 
+    XWindowAttributes attributes {};
+
     if (extents.size() != 4
+        || ! XGetWindowAttributes (display, window, &attributes) || attributes.map_state != IsViewable
         || ! XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth)
         || ! XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child))
         return std::nullopt;

@@ -50,7 +50,8 @@ public:
     // does not track.
     bool isMaximised (WindowId window) const;
 
-    // None before the window manager has framed the window.
+    // None before the window manager has framed, placed and shown the
+    // window (it maps the window last), and while it is hidden.
     std::optional<Placing> findPlacing (WindowId window) const;
 
     // Asks the window manager to put the frame's top left corner at x, y and

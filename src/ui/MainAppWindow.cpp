@@ -54,6 +54,21 @@ juce::Rectangle<int> fitInto (juce::Rectangle<int> bounds, juce::Rectangle<int> 
     const auto y = juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - height));
     return { x, y, bounds.getWidth(), height };
 }
+
+bool operator== (const platform::DesktopWindows::Area& a, const platform::DesktopWindows::Area& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool operator== (const platform::DesktopWindows::Placing& a, const platform::DesktopWindows::Placing& b)
+{
+    return a.frame == b.frame && a.client == b.client;
+}
+
+platform::DesktopWindows::WindowId windowIdOf (const juce::Component& window)
+{
+    return static_cast<platform::DesktopWindows::WindowId> (reinterpret_cast<juce::pointer_sized_uint> (window.getWindowHandle()));
+}
 }
 
 MainAppWindow::MainAppWindow()
@@ -77,7 +92,7 @@ MainAppWindow::MainAppWindow()
     setResizable (true, false);
     addToDesktop();
     setVisible (true);
-    startTimer (frameCheckInterval);
+    startTimer (placingCheckInterval);
 
     setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));
 
@@ -133,7 +148,10 @@ void MainAppWindow::restoreBounds()
         const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         const auto area = display != nullptr ? display->userArea : juce::Rectangle<int> (windowWidth, height);
         centreWithSize (windowWidth, fitInto (stored, area).getHeight());
+        lastKnownBounds = getBounds();
     }
+
+    wantedPlace = lastKnownBounds;
 }
 
 void MainAppWindow::saveBounds()
@@ -148,53 +166,69 @@ void MainAppWindow::saveBounds()
 void MainAppWindow::rememberBounds()
 {
     // Kept as the place of the window manager's frame: a new window's
-    // frame goes where it is asked to be (its size is not known before the
-    // window shows), so the client area kept would creep by the frame's size
-    // on every start.
+    // frame goes where it is asked to be, so the client area kept would
+    // creep by the frame's size on every start. Taken from the X server:
+    // JUCE's idea of the bounds is read at every event, also halfway through
+    // the framing (the frame's corner before it is placed).
     //
     // Maximised, the window keeps the place it had before, which is where
     // it opens next time.
-    const auto windowId = reinterpret_cast<juce::pointer_sized_uint> (getWindowHandle());
-
-    if (windowId != 0 && desktopWindows.isMaximised (static_cast<platform::DesktopWindows::WindowId> (windowId)))
-        return;
-
-    lastKnownBounds = getBounds();
-
-    if (auto* peer = getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            lastKnownBounds.translate (-frame->getLeft(), -frame->getTop());
-}
-
-void MainAppWindow::keepFrameOnScreen()
-{
-    // While the new window shows, the window manager frames and places it,
-    // and may place it once more after a request of ours. Until that is
-    // over, the frame too is kept within the work area, or the title bar or
-    // the bottom edge would be out of reach. Asked of the X server: JUCE's
-    // idea of the bounds lags behind the window manager's, and a request
-    // through JUCE for the bounds it believes the window has is never sent.
-    if (++frameChecks >= maximumFrameChecks)
+    if (! placed)
     {
-        frameChecked = true;
-        startTimer (bufferKeepingInterval);
+        placeFrame();
+        return;
     }
 
-    const auto windowId = static_cast<platform::DesktopWindows::WindowId> (reinterpret_cast<juce::pointer_sized_uint> (getWindowHandle()));
+    const auto windowId = windowIdOf (*this);
+
+    if (windowId == 0 || desktopWindows.isMaximised (windowId))
+        return;
+
+    if (const auto placing = desktopWindows.findPlacing (windowId))
+        lastKnownBounds = { placing->frame.x, placing->frame.y, placing->client.width, placing->client.height };
+}
+
+void MainAppWindow::placeFrame()
+{
+    // The window manager places a new window as it likes when it misses
+    // the place asked for (JUCE rewrites the size hints without it at every
+    // event), and may frame it late. Once it has shown the window, the frame
+    // is put where the window was restored to, within the work area, or the
+    // title bar or the bottom edge would be out of reach.
+    const auto windowId = windowIdOf (*this);
     const auto placing = windowId != 0 && isShowing() ? desktopWindows.findPlacing (windowId) : std::nullopt;
 
     if (! placing)
         return;
 
-    // Only down the screen: across, the window was placed before it showed,
-    // and its frame's width settles only after this (JUCE's size hints take
-    // a border's width off the client area).
-    const juce::Rectangle<int> framed (placing->frame.x, placing->frame.y, placing->frame.width, placing->frame.height);
-    const auto fitted = fitInto (framed, workAreaFor (framed)).withX (framed.getX());
+    // Fitted at the widest the frame gets: JUCE's size hints take the
+    // frame's sides off the window's width, but JUCE asks for the whole
+    // width now and then, and a request that widens a window at the
+    // screen's edge makes some window managers (openbox) push it back onto
+    // the screen, a few pixels on every start.
+    const auto sides = placing->frame.width - placing->client.width;
+    const auto topAndBottom = placing->frame.height - placing->client.height;
+    const juce::Rectangle<int> wanted (wantedPlace.getX(), wantedPlace.getY(), windowWidth + sides,
+                                       wantedPlace.getHeight() + topAndBottom);
+    const auto target = fitInto (wanted, workAreaFor (wanted));
+    const auto clientHeight = target.getHeight() - topAndBottom;
+    const auto standsThere = placing->frame.x == target.getX() && placing->frame.y == target.getY()
+                          && placing->client.height == clientHeight;
 
-    if (fitted != framed)
-        desktopWindows.place (windowId, fitted.getX(), fitted.getY(), placing->client.width,
-                              placing->client.height - (framed.getHeight() - fitted.getHeight()));
+    if (! standsThere && placingAtRequest && *placingAtRequest == *placing)
+        return; // not answered yet
+
+    if (standsThere || placeRequests == maximumPlaceRequests)
+    {
+        placed = true;
+        lastKnownBounds = { placing->frame.x, placing->frame.y, placing->client.width, placing->client.height };
+        startTimer (bufferKeepingInterval);
+        return;
+    }
+
+    ++placeRequests;
+    placingAtRequest = placing;
+    desktopWindows.place (windowId, target.getX(), target.getY(), placing->client.width, clientHeight);
 }
 
 void MainAppWindow::timerCallback()
@@ -206,8 +240,8 @@ void MainAppWindow::timerCallback()
     // the window stands. Painting one pixel now and then keeps the buffer.
     repaint (0, 0, 1, 1);
 
-    if (! frameChecked)
-        keepFrameOnScreen();
+    if (! placed)
+        placeFrame();
 }
 
 void MainAppWindow::resized()

@@ -38,18 +38,30 @@ private:
     void restoreBounds();
     void saveBounds();
     void rememberBounds();
-    void keepFrameOnScreen();
+    void placeFrame();
     void timerCallback() override;
 
+    // The place last confirmed by the window manager: its frame's top left
+    // corner and the client area's size.
     juce::Rectangle<int> lastKnownBounds;
-    // Checked often for the first two seconds, while the window manager
-    // frames and places the new window; then the timer only keeps JUCE's
-    // back buffer.
-    static constexpr int frameCheckInterval = 50;
-    static constexpr int maximumFrameChecks = 40;
+    // Where the window is to open, as restored: its frame's top left corner
+    // and the client area's height.
+    juce::Rectangle<int> wantedPlace;
+    // Until the window manager has framed and shown the window, and it stands
+    // where it was asked to, the places it passes through are not the
+    // window's; they are not kept. Settled on the window manager's answers,
+    // however long it takes: checked on every move, and often while waiting,
+    // then the timer only keeps JUCE's back buffer.
+    bool placed = false;
+    static constexpr int placingCheckInterval = 50;
     static constexpr int bufferKeepingInterval = 2000;
-    int frameChecks = 0;
-    bool frameChecked = false;
+    // The window manager answers a request of ours, or one of JUCE's sent
+    // before the window was framed, by moving the frame; a request is sent
+    // again only then, and a few times at most: a window manager that keeps
+    // its own place has the last word.
+    static constexpr int maximumPlaceRequests = 5;
+    int placeRequests = 0;
+    std::optional<platform::DesktopWindows::Placing> placingAtRequest;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
     platform::DesktopWindows desktopWindows;
     ui::DialogsInFront dialogsInFront { *this, desktopWindows };

@@ -816,4 +816,75 @@ TEST_F (ProgramWindowPlaceTest, QuitMaximisedItKeepsItsNormalPlace)
     ASSERT_TRUE (again);
     EXPECT_EQ (*again, stored);
 }
+
+// A window manager that answers late (a loaded desktop, a heavy compositor,
+// a remote display): every poll() of openbox slowed by strace. It frames and
+// places the window long after the program has asked, and meanwhile the
+// window passes through places that are not its own.
+class ProgramWindowSlowManagerTest : public ProgramWindowFixture,
+                                     public ::testing::WithParamInterface<int>
+{
+protected:
+    // Until strace has attached (the window manager has a tracer).
+    bool waitUntilTraced (pid_t pid) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
+            const auto tracer = status.fromFirstOccurrenceOf ("TracerPid:", false, false).trim().getIntValue();
+
+            if (tracer != 0)
+                return true;
+
+            juce::Thread::sleep (20);
+        }
+
+        return false;
+    }
+};
+
+// Started and quit four times without a move: each quit stores the same
+// place and height, within the screen, however late the answers come.
+TEST_P (ProgramWindowSlowManagerTest, StartsWithoutAMoveStoreTheSamePlace)
+{
+    const auto delayMicroseconds = GetParam();
+    storeBounds ({ 1200, 900, 720, 600 });
+
+    std::unique_ptr<ChildProgram> slowing;
+
+    if (delayMicroseconds > 0)
+    {
+        const auto pid = display.getWindowManagerPid();
+        ASSERT_GT (pid, 0);
+        slowing = std::make_unique<ChildProgram> (
+            std::vector<std::string> { "strace", "-f", "-qq", "-o", "/dev/null", "-p", std::to_string (pid),
+                                       "-e", "trace=poll", "-e", "inject=poll:delay_exit=" + std::to_string (delayMicroseconds) },
+            ChildProgram::Environment {});
+
+        if (! waitUntilTraced (pid))
+            GTEST_SKIP() << "strace cannot attach here:\n" << slowing->getOutput();
+    }
+
+    std::optional<juce::Rectangle<int>> first;
+
+    for (int start = 0; start < 4; ++start)
+    {
+        std::optional<juce::Rectangle<int>> frame;
+        ASSERT_TRUE (runProgram ([&] (const juce::String& windowId) { frame = display.getFrameArea (windowId); }))
+            << "start " << start;
+        const auto stored = storedBounds();
+        ASSERT_TRUE (stored && frame) << "start " << start;
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*frame)) << "start " << start << ": " << frame->toString();
+
+        if (first)
+            EXPECT_EQ (*stored, *first) << "start " << start;
+        else
+            first = stored;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Delays, ProgramWindowSlowManagerTest, ::testing::Values (0, 20000, 50000, 100000),
+                          [] (const auto& info) { return std::to_string (info.param / 1000) + "ms"; });
 }

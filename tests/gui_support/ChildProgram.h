@@ -88,6 +88,9 @@ public:
     // The managed windows from the bottom of the stack to its top.
     juce::StringArray getStackingOrder() const;
 
+    // The window manager's process, to slow it down; -1 without one.
+    pid_t getWindowManagerPid() const { return windowManager != nullptr ? windowManager->getPid() : -1; }
+
 private:
     std::unique_ptr<ChildProgram> server;
     std::unique_ptr<ChildProgram> windowManager;
