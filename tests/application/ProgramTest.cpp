@@ -849,6 +849,11 @@ protected:
 // place and height, within the screen, however late the answers come.
 TEST_P (ProgramWindowSlowManagerTest, StartsWithoutAMoveStoreTheSamePlace)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // What it checks is the order of the window manager's answers; a
+    // sanitizer build only stretches minutes of slowed starts further.
+    GTEST_SKIP() << "run in the plain build";
+#endif
     const auto delayMicroseconds = GetParam();
     storeBounds ({ 1200, 900, 720, 600 });
 
