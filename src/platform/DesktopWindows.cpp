@@ -127,6 +127,16 @@ bool DesktopWindows::isMaximised (WindowId window) const
     return false;
 }
 
+bool DesktopWindows::hasWindowManager() const
+{
+    if (display == nullptr)
+        return false;
+
+    // A window manager that went leaves the root's property behind.
+    const auto check = readProperty (display, DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return check.size() == 1 && readProperty (display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+}
+
 std::optional<DesktopWindows::Placing> DesktopWindows::findPlacing (WindowId window) const
 {
     if (display == nullptr)

@@ -50,6 +50,10 @@ public:
     // does not track.
     bool isMaximised (WindowId window) const;
 
+    // Whether a window manager runs on the display: one announces itself
+    // on the root window, and on its own window there.
+    bool hasWindowManager() const;
+
     // None before the window manager has framed, placed and shown the
     // window (it maps the window last), and while it is hidden.
     std::optional<Placing> findPlacing (WindowId window) const;

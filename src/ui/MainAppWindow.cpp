@@ -173,6 +173,15 @@ void MainAppWindow::rememberBounds()
     //
     // Maximised, the window keeps the place it had before, which is where
     // it opens next time.
+    //
+    // With no window manager on the display nothing frames or moves the
+    // window: it stands where it was put.
+    if (! desktopWindows.hasWindowManager())
+    {
+        lastKnownBounds = getBounds();
+        return;
+    }
+
     if (! placed)
     {
         placeFrame();
