@@ -43,7 +43,13 @@ private:
 class ProgramTest : public pelto_program_test::ProgramFixture
 {
 protected:
-    ProgramRunLock runLock;
+    ProgramTest()
+    {
+        if (! canRunOnAMachineOfItsOwn())
+            runLock.emplace();
+    }
+
+    std::optional<ProgramRunLock> runLock;
 };
 
 // A program already running on the machine (a developer's, another
