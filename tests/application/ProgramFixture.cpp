@@ -68,6 +68,24 @@ bool ProgramFixture::canRunOnAMachineOfItsOwn()
     return mounted;
 }
 
+namespace
+{
+// Each thread of a process: its name, state and the kernel call it sleeps in.
+juce::String threadStates (pid_t pid)
+{
+    juce::String states;
+
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto status = juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString());
+        states << task.getFileName() << " " << status[0] << " " << status[2]
+               << " in " << task.getChildFile ("wchan").loadFileAsString() << "\n";
+    }
+
+    return states;
+}
+}
+
 std::unique_ptr<ChildProgram> ProgramFixture::startProgram (const PrivateDisplay& display, juce::String& windowId,
                                                             const std::vector<std::string>& command) const
 {
@@ -90,7 +108,12 @@ std::unique_ptr<ChildProgram> ProgramFixture::startProgram (const PrivateDisplay
         // Handed over to another instance: no message, exit code 0.
         if (program->waitForExit (0) != 0 || program->getOutput().isNotEmpty())
         {
-            ADD_FAILURE_AT (__FILE__, __LINE__) << "no main window; output:\n" << program->getOutput();
+            // What the display held and where the program's threads waited,
+            // for a window that never showed.
+            const auto windows = display.runTool ({ "xwininfo", "-root", "-tree" });
+            ADD_FAILURE_AT (__FILE__, __LINE__) << "no main window; output:\n" << program->getOutput()
+                                                << "windows on the display:\n" << windows.value_or ("(none)")
+                                                << "the program's threads:\n" << threadStates (program->getPid());
             return nullptr;
         }
 
