@@ -156,6 +156,13 @@ void MainAppWindow::restoreBounds()
 
 void MainAppWindow::saveBounds()
 {
+    // A quit before the window manager has answered our placing stores the
+    // place the window was being put at, as the next start puts it: not the
+    // one the window manager chose for it meanwhile, and not the place as
+    // restored, before the frame was known.
+    if (! placed && lastPlacingSeen)
+        lastKnownBounds = placeFor (*lastPlacingSeen);
+
     auto* preferences = zarnet_preferences::PreferencesData::getInstance();
     preferences->setInt ("MainWindowPositionX", lastKnownBounds.getX());
     preferences->setInt ("MainWindowPositionY", lastKnownBounds.getY());
@@ -197,6 +204,21 @@ void MainAppWindow::rememberBounds()
         lastKnownBounds = { placing->frame.x, placing->frame.y, placing->client.width, placing->client.height };
 }
 
+juce::Rectangle<int> MainAppWindow::placeFor (const platform::DesktopWindows::Placing& placing) const
+{
+    // Fitted at the widest the frame gets: JUCE's size hints take the
+    // frame's sides off the window's width, but JUCE asks for the whole
+    // width now and then, and a request that widens a window at the
+    // screen's edge makes some window managers (openbox) push it back onto
+    // the screen, a few pixels on every start.
+    const auto sides = placing.frame.width - placing.client.width;
+    const auto topAndBottom = placing.frame.height - placing.client.height;
+    const juce::Rectangle<int> wanted (wantedPlace.getX(), wantedPlace.getY(), windowWidth + sides,
+                                       wantedPlace.getHeight() + topAndBottom);
+    const auto target = fitInto (wanted, workAreaFor (wanted));
+    return { target.getX(), target.getY(), placing.client.width, target.getHeight() - topAndBottom };
+}
+
 void MainAppWindow::placeFrame()
 {
     // The window manager places a new window as it likes when it misses
@@ -210,22 +232,20 @@ void MainAppWindow::placeFrame()
     if (! placing)
         return;
 
-    // Fitted at the widest the frame gets: JUCE's size hints take the
-    // frame's sides off the window's width, but JUCE asks for the whole
-    // width now and then, and a request that widens a window at the
-    // screen's edge makes some window managers (openbox) push it back onto
-    // the screen, a few pixels on every start.
-    const auto sides = placing->frame.width - placing->client.width;
-    const auto topAndBottom = placing->frame.height - placing->client.height;
-    const juce::Rectangle<int> wanted (wantedPlace.getX(), wantedPlace.getY(), windowWidth + sides,
-                                       wantedPlace.getHeight() + topAndBottom);
-    const auto target = fitInto (wanted, workAreaFor (wanted));
-    const auto clientHeight = target.getHeight() - topAndBottom;
+    lastPlacingSeen = placing;
+    const auto target = placeFor (*placing);
     const auto standsThere = placing->frame.x == target.getX() && placing->frame.y == target.getY()
-                          && placing->client.height == clientHeight;
+                          && placing->client.height == target.getHeight();
 
     if (! standsThere && placingAtRequest && *placingAtRequest == *placing)
         return; // not answered yet
+
+    // JUCE moves the window to the bounds it last read when it paints
+    // without a back buffer (its first paint), and reads them only at the
+    // window manager's events: until JUCE has them where the window stands,
+    // such a move would take the window back to a place it passed through.
+    if (standsThere && getBounds().getPosition() != juce::Point<int> (placing->client.x, placing->client.y))
+        return;
 
     if (standsThere || placeRequests == maximumPlaceRequests)
     {
@@ -237,7 +257,7 @@ void MainAppWindow::placeFrame()
 
     ++placeRequests;
     placingAtRequest = placing;
-    desktopWindows.place (windowId, target.getX(), target.getY(), placing->client.width, clientHeight);
+    desktopWindows.place (windowId, target.getX(), target.getY(), placing->client.width, target.getHeight());
 }
 
 void MainAppWindow::timerCallback()

@@ -39,6 +39,9 @@ private:
     void saveBounds();
     void rememberBounds();
     void placeFrame();
+    // Where the frame is to stand (its top left corner) and the client
+    // area's size there: the restored place, fitted in the work area.
+    juce::Rectangle<int> placeFor (const platform::DesktopWindows::Placing& placing) const;
     void timerCallback() override;
 
     // The place last confirmed by the window manager: its frame's top left
@@ -62,6 +65,9 @@ private:
     static constexpr int maximumPlaceRequests = 5;
     int placeRequests = 0;
     std::optional<platform::DesktopWindows::Placing> placingAtRequest;
+    // The window's place as last seen while it was being placed: what a
+    // quit before the end of the placing stores is worked out from it.
+    std::optional<platform::DesktopWindows::Placing> lastPlacingSeen;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
     platform::DesktopWindows desktopWindows;
     ui::DialogsInFront dialogsInFront { *this, desktopWindows };

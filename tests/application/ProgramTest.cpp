@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -232,7 +236,7 @@ protected:
         std::optional<juce::String> lastActive;
         int steadyReadings = 0;
 
-        while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < 3)
+        while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < steadyReadingsNeeded)
         {
             juce::Thread::sleep (100);
             const auto active = display.runTool ({ "xdotool", "getactivewindow" });
@@ -243,10 +247,14 @@ protected:
             lastActive = active;
         }
 
-        EXPECT_EQ (steadyReadings, 3) << "the window never settled: active " << lastActive.value_or ("none").trim()
+        EXPECT_EQ (steadyReadings, steadyReadingsNeeded) << "the window never settled: active " << lastActive.value_or ("none").trim()
                                       << ", " << windowId << " at " << (lastArea ? lastArea->toString() : "nowhere");
-        return steadyReadings == 3;
+        return steadyReadings == steadyReadingsNeeded;
     }
+
+    // How many readings 100 ms apart the window must stand still for to
+    // count as settled: longer where the window manager answers late.
+    int steadyReadingsNeeded = 3;
 
     // Polls xwininfo until the window's map state is the one asked for.
     bool waitForMapState (const juce::String& windowId, const char* state) const
@@ -654,7 +662,7 @@ protected:
         juce::StringArray last;
         int steadyReadings = 0;
 
-        while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < 3)
+        while (juce::Time::getMillisecondCounter() < deadline && steadyReadings < steadyReadingsNeeded)
         {
             juce::Thread::sleep (100);
             const auto order = display.getStackingOrder();
@@ -823,32 +831,58 @@ TEST_F (ProgramWindowPlaceTest, QuitMaximisedItKeepsItsNormalPlace)
     EXPECT_EQ (*again, stored);
 }
 
+// Holds a process back as a loaded desktop does: stopped (SIGSTOP) for the
+// delay, then let run for a moment (SIGCONT), over and over, until it goes.
+class HeldBackProcess
+{
+public:
+    HeldBackProcess (pid_t pidToHold, std::chrono::microseconds delay)
+        : pid (pidToHold), heldFor (delay), holding ([this] { hold(); })
+    {
+    }
+
+    ~HeldBackProcess()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            stopping = true;
+        }
+
+        changed.notify_all();
+        holding.join();
+        ::kill (pid, SIGCONT);
+    }
+
+private:
+    void hold()
+    {
+        static constexpr std::chrono::milliseconds runningFor { 2 };
+        std::unique_lock<std::mutex> lock (mutex);
+
+        while (! stopping)
+        {
+            ::kill (pid, SIGSTOP);
+            changed.wait_for (lock, heldFor, [this] { return stopping; });
+            ::kill (pid, SIGCONT);
+            changed.wait_for (lock, runningFor, [this] { return stopping; });
+        }
+    }
+
+    const pid_t pid;
+    const std::chrono::microseconds heldFor;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    std::thread holding;
+};
+
 // A window manager that answers late (a loaded desktop, a heavy compositor,
-// a remote display): every poll() of openbox slowed by strace. It frames and
+// a remote display): openbox held back between short runs. It frames and
 // places the window long after the program has asked, and meanwhile the
 // window passes through places that are not its own.
 class ProgramWindowSlowManagerTest : public ProgramWindowFixture,
                                      public ::testing::WithParamInterface<int>
 {
-protected:
-    // Until strace has attached (the window manager has a tracer).
-    bool waitUntilTraced (pid_t pid) const
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            const auto status = juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString();
-            const auto tracer = status.fromFirstOccurrenceOf ("TracerPid:", false, false).trim().getIntValue();
-
-            if (tracer != 0)
-                return true;
-
-            juce::Thread::sleep (20);
-        }
-
-        return false;
-    }
 };
 
 // Started and quit four times without a move: each quit stores the same
@@ -861,21 +895,25 @@ TEST_P (ProgramWindowSlowManagerTest, StartsWithoutAMoveStoreTheSamePlace)
     GTEST_SKIP() << "run in the plain build";
 #endif
     const auto delayMicroseconds = GetParam();
-    storeBounds ({ 1200, 900, 720, 600 });
+    const juce::Rectangle<int> reachingPastTheCorner (1200, 900, 720, 600);
 
-    std::unique_ptr<ChildProgram> slowing;
+    // openbox held back before its own start-up is over can stop taking X
+    // events for good (xmessage's window is then never framed either): it
+    // frames a window of the program first.
+    storeBounds (reachingPastTheCorner);
+    ASSERT_TRUE (runProgram()) << "before the window manager is held back";
+    storeBounds (reachingPastTheCorner);
+
+    std::unique_ptr<HeldBackProcess> slowing;
 
     if (delayMicroseconds > 0)
     {
         const auto pid = display.getWindowManagerPid();
         ASSERT_GT (pid, 0);
-        slowing = std::make_unique<ChildProgram> (
-            std::vector<std::string> { "strace", "-f", "-qq", "-o", "/dev/null", "-p", std::to_string (pid),
-                                       "-e", "trace=poll", "-e", "inject=poll:delay_exit=" + std::to_string (delayMicroseconds) },
-            ChildProgram::Environment {});
-
-        if (! waitUntilTraced (pid))
-            GTEST_SKIP() << "strace cannot attach here:\n" << slowing->getOutput();
+        slowing = std::make_unique<HeldBackProcess> (pid, std::chrono::microseconds (delayMicroseconds));
+        // Still for as long as ten of the window manager's delays: an
+        // answer still on its way is not a settled window.
+        steadyReadingsNeeded = 3 + delayMicroseconds / 10000;
     }
 
     std::optional<juce::Rectangle<int>> first;
