@@ -84,6 +84,12 @@ void peltoLibrarianApplication::listenForOtherInstances (const juce::String& cha
 
 void peltoLibrarianApplication::shutdown()
 {
+    // The preferences are written after this object has gone, when JUCE
+    // deletes its singletons: a second log-out signal meanwhile must not end
+    // the process before that.
+    if (terminationSignals != nullptr)
+        terminationSignals->ignoreAfterwards();
+
     zarnet_ui::MainWindowManager::getInstance()->closeMainWindow();
     zarnet_ui::resetDesktopLookAndFeel();
 }

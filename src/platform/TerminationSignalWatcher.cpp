@@ -70,6 +70,16 @@ TerminationSignalWatcher::TerminationSignalWatcher (std::array<int, 2> pipeEnds,
             watching = false;
 }
 
+void TerminationSignalWatcher::ignoreAfterwards()
+{
+    for (auto& previous : previousActions)
+    {
+        previous = {};
+        previous.sa_handler = SIG_IGN;
+        sigemptyset (&previous.sa_mask);
+    }
+}
+
 TerminationSignalWatcher::~TerminationSignalWatcher()
 {
     if (watching)

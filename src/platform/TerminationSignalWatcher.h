@@ -31,6 +31,11 @@ public:
     // signals then keep their previous handling.
     bool isWatching() const { return watching; }
 
+    // Once the watcher goes, the signals are ignored instead of getting
+    // their previous handling back: for a program whose quit is under way
+    // and which still has its preferences to write.
+    void ignoreAfterwards();
+
     static constexpr int watchedSignals[] { SIGTERM, SIGHUP, SIGINT };
 
 private:

@@ -76,6 +76,27 @@ TEST_P (TerminationSignalWatcherTest, PutsThePreviousHandlerBack)
     ::sigaction (GetParam().number, &original, nullptr);
 }
 
+// A quit under way: a further signal after the watcher has gone leaves the
+// process running, whatever handling the signal had before.
+TEST_P (TerminationSignalWatcherTest, AskedToIgnoreAfterwardsLeavesTheSignalIgnored)
+{
+    struct sigaction original {};
+    ASSERT_EQ (::sigaction (GetParam().number, nullptr, &original), 0);
+
+    {
+        TerminationSignalWatcher watcher ([] (int) {});
+        ASSERT_TRUE (watcher.isWatching());
+        watcher.ignoreAfterwards();
+    }
+
+    struct sigaction after {};
+    ASSERT_EQ (::sigaction (GetParam().number, nullptr, &after), 0);
+    EXPECT_EQ (after.sa_handler, SIG_IGN);
+    ASSERT_EQ (std::raise (GetParam().number), 0);
+
+    ::sigaction (GetParam().number, &original, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P (Signals, TerminationSignalWatcherTest,
                           ::testing::Values (WatchedSignal { "SIGTERM", SIGTERM }, WatchedSignal { "SIGHUP", SIGHUP },
                                              WatchedSignal { "SIGINT", SIGINT }),
