@@ -34,36 +34,74 @@ function(pelto_juce_library name)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-# JUCE's String measures UTF-8 by decoding it and copies it byte by byte, so
-# bytes that are not UTF-8 (a file name, an argument, an environment
-# variable) overflow its buffer. juce_core is compiled from a copy in the
-# build tree whose juce_String.cpp takes in only well-formed UTF-8 and turns
-# every other byte into U+FFFD (cmake/juce-patches/juce_String.cpp.patch).
-set(PELTO_JUCE_CORE_DIR "${CMAKE_BINARY_DIR}/juce-patched/juce_core")
-set(pelto_string_patch "${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_String.cpp.patch")
-file(COPY "${JUCE_MODULES_DIR}/juce_core" DESTINATION "${CMAKE_BINARY_DIR}/juce-patched"
-     PATTERN "juce_String.cpp" EXCLUDE)
+# Faults of JUCE that the program meets are mended in JUCE itself: every
+# module with patches in cmake/juce-patches/MODULE/ is compiled from a copy
+# in the build tree (build/NAME/juce-patched/MODULE) with its patches applied
+# at configure time, in the order of their names. A patch that no longer
+# applies stops the configuration. Each patch says what it mends and why.
+set(PELTO_JUCE_PATCHED_DIR "${CMAKE_BINARY_DIR}/juce-patched")
+set(pelto_patches_dir "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
 find_program(PATCH_PROGRAM patch REQUIRED)
-execute_process(
-    COMMAND "${PATCH_PROGRAM}" --quiet --output=juce_String.cpp.patched
-            "${JUCE_MODULES_DIR}/juce_core/text/juce_String.cpp" "${pelto_string_patch}"
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/juce-patched"
-    RESULT_VARIABLE pelto_patch_result)
-if(NOT pelto_patch_result EQUAL 0)
-    message(FATAL_ERROR "${pelto_string_patch} does not apply to ${JUCE_MODULES_DIR}/juce_core")
-endif()
-file(COPY_FILE "${CMAKE_BINARY_DIR}/juce-patched/juce_String.cpp.patched"
-     "${PELTO_JUCE_CORE_DIR}/text/juce_String.cpp" ONLY_IF_DIFFERENT)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${pelto_string_patch}")
-get_target_property(pelto_juce_core_sources juce_core INTERFACE_SOURCES)
-list(TRANSFORM pelto_juce_core_sources
-     REPLACE "^${JUCE_MODULES_DIR}/juce_core/juce_core.cpp$" "${PELTO_JUCE_CORE_DIR}/juce_core.cpp")
-set_target_properties(juce_core PROPERTIES INTERFACE_SOURCES "${pelto_juce_core_sources}")
+file(GLOB pelto_patched_modules RELATIVE "${pelto_patches_dir}" "${pelto_patches_dir}/*")
+set(PELTO_PATCHED_JUCE_MODULES "")
+
+foreach(module IN LISTS pelto_patched_modules)
+    if(NOT IS_DIRECTORY "${pelto_patches_dir}/${module}")
+        continue()
+    endif()
+    list(APPEND PELTO_PATCHED_JUCE_MODULES "${module}")
+
+    # Patched afresh in a staging copy; only files that differ reach the copy
+    # that is compiled, so a configure rebuilds nothing that did not change.
+    set(staging "${PELTO_JUCE_PATCHED_DIR}/.staging/${module}")
+    file(REMOVE_RECURSE "${staging}")
+    file(COPY "${JUCE_MODULES_DIR}/${module}" DESTINATION "${PELTO_JUCE_PATCHED_DIR}/.staging")
+
+    file(GLOB module_patches "${pelto_patches_dir}/${module}/*.patch")
+    list(SORT module_patches)
+    foreach(module_patch IN LISTS module_patches)
+        execute_process(
+            COMMAND "${PATCH_PROGRAM}" --quiet --batch --forward -p1 -d "${staging}" -i "${module_patch}"
+            RESULT_VARIABLE patch_result
+            OUTPUT_VARIABLE patch_output
+            ERROR_VARIABLE patch_output)
+        if(NOT patch_result EQUAL 0)
+            message(FATAL_ERROR "${module_patch} does not apply to ${JUCE_MODULES_DIR}/${module}:\n${patch_output}")
+        endif()
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module_patch}")
+    endforeach()
+
+    file(GLOB_RECURSE staged_files RELATIVE "${staging}" "${staging}/*")
+    foreach(staged_file IN LISTS staged_files)
+        file(COPY_FILE "${staging}/${staged_file}" "${PELTO_JUCE_PATCHED_DIR}/${module}/${staged_file}" ONLY_IF_DIFFERENT)
+    endforeach()
+    file(REMOVE_RECURSE "${staging}")
+
+    # The modules without a GUI are compiled through JUCE's own targets.
+    if(TARGET juce_${module})
+        get_target_property(module_sources juce_${module} INTERFACE_SOURCES)
+        list(TRANSFORM module_sources
+             REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${PELTO_JUCE_PATCHED_DIR}/${module}/")
+        set_target_properties(juce_${module} PROPERTIES INTERFACE_SOURCES "${module_sources}")
+    endif()
+endforeach()
+
+# The folder of a module's sources: the patched copy where there is one.
+function(pelto_juce_module_dir module result)
+    if(module IN_LIST PELTO_PATCHED_JUCE_MODULES)
+        set(${result} "${PELTO_JUCE_PATCHED_DIR}/${module}" PARENT_SCOPE)
+    else()
+        set(${result} "${JUCE_MODULES_DIR}/${module}" PARENT_SCOPE)
+    endif()
+endfunction()
 
 pelto_juce_library(pelto_juce_core
     MODULES juce::juce_core juce::juce_events juce::juce_data_structures
             juce::juce_audio_basics juce::juce_audio_devices
     LIBRARIES ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+# Every module's headers from the patched copy where there is one, so that
+# what is compiled and what is included agree.
+target_include_directories(pelto_juce_core BEFORE PRIVATE "${PELTO_JUCE_PATCHED_DIR}")
 
 # JUCE 7.0.5 copies an empty MemoryBlock with memcpy (nullptr, nullptr, 0):
 # harmless, but UBSan would stop every test that copies an empty slot record.
@@ -73,10 +111,13 @@ endif()
 
 # The GUI modules are compiled here without the modules they stand on, which
 # pelto_juce_core already holds.
+pelto_juce_module_dir(juce_graphics pelto_graphics_dir)
+pelto_juce_module_dir(juce_gui_basics pelto_gui_basics_dir)
+pelto_juce_module_dir(juce_gui_extra pelto_gui_extra_dir)
 add_library(pelto_juce_gui STATIC
-    "${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
-    "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp"
-    "${JUCE_MODULES_DIR}/juce_gui_extra/juce_gui_extra.cpp")
+    "${pelto_graphics_dir}/juce_graphics.cpp"
+    "${pelto_gui_basics_dir}/juce_gui_basics.cpp"
+    "${pelto_gui_extra_dir}/juce_gui_extra.cpp")
 target_link_libraries(pelto_juce_gui PUBLIC
     pelto_juce_core
     juce::pkgconfig_juce_graphics_LINUX_DEPS
