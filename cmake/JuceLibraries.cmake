@@ -78,11 +78,20 @@ foreach(module IN LISTS pelto_patched_modules)
     file(REMOVE_RECURSE "${staging}")
 
     # The modules without a GUI are compiled through JUCE's own targets.
-    if(TARGET juce_${module})
-        get_target_property(module_sources juce_${module} INTERFACE_SOURCES)
+    if(TARGET ${module})
+        get_target_property(module_sources ${module} INTERFACE_SOURCES)
         list(TRANSFORM module_sources
              REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${PELTO_JUCE_PATCHED_DIR}/${module}/")
-        set_target_properties(juce_${module} PROPERTIES INTERFACE_SOURCES "${module_sources}")
+        set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${module_sources}")
+    endif()
+endforeach()
+
+# A module whose patches are all gone is compiled and included from JUCE's own
+# folder again.
+file(GLOB pelto_copied_modules RELATIVE "${PELTO_JUCE_PATCHED_DIR}" "${PELTO_JUCE_PATCHED_DIR}/*")
+foreach(module IN LISTS pelto_copied_modules)
+    if(NOT module IN_LIST PELTO_PATCHED_JUCE_MODULES)
+        file(REMOVE_RECURSE "${PELTO_JUCE_PATCHED_DIR}/${module}")
     endif()
 endforeach()
 
