@@ -30,6 +30,7 @@ namespace
 {
 using pelto_gui_test::ChildProgram;
 using pelto_gui_test::PrivateDisplay;
+using pelto_program_test::childOf;
 using pelto_program_test::exitBound;
 using pelto_program_test::manualPorts;
 using pelto_program_test::preferencesWith;
@@ -433,21 +434,6 @@ INSTANTIATE_TEST_SUITE_P (
 class ProgramsSharingAHomeTest : public pelto_program_test::PrivateTmpFixture
 {
 protected:
-    // The program with the calls that save a file logged and the injection
-    // made (as "inject=fsync:delay_enter=3000000", each fsync held for 3 s
-    // before it runs): one log per thread, so that no other thread's call
-    // splits a line. LeakSanitizer stops the threads with ptrace, which
-    // strace holds: no leak check in there.
-    std::vector<std::string> underStrace (const std::string& injection) const
-    {
-        const auto sanitizerOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
-
-        return { "strace", "-ff", "-o", traces.getFile().getChildFile ("trace").getFullPathName().toStdString(),
-                 "-E", ("ASAN_OPTIONS=" + sanitizerOptions + ":detect_leaks=0").toStdString(),
-                 "-e", "trace=fsync,rename,renameat,renameat2,link,unlink", "-e", injection,
-                 PELTO_PROGRAM };
-    }
-
     // The traced program's renames of its new files, as strace logged them.
     juce::StringArray renamesOfNewFiles() const
     {
@@ -460,38 +446,7 @@ protected:
 
         return renames;
     }
-
-    juce::Array<juce::File> newFiles() const
-    {
-        return preferencesFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, ".PreferencesData.xml.*.new");
-    }
-
-    bool waitForANewFile() const
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (newFiles().isEmpty())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (10);
-        }
-
-        return true;
-    }
-
-    pelto_test::TestFolder traces { "program-trace" };
 };
-
-// The first child the kernel lists for the process.
-pid_t childOf (pid_t parent)
-{
-    std::ifstream children ("/proc/" + std::to_string (parent) + "/task/" + std::to_string (parent) + "/children");
-    pid_t child = -1;
-    children >> child;
-    return child;
-}
 
 // They quit a second apart, the first one's save still on its way to the
 // disk when the second one's starts: that leaves the first one's new file
