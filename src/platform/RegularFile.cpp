@@ -137,11 +137,22 @@ bool renameOntoTakenName (const char* from, const char* to)
         return false;
     }
 
-    const FileDescriptor made (::open (to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     struct stat madeStatus {};
 
-    if (! made.isValid() || ::fstat (made.get(), &madeStatus) != 0)
-        return false;
+    {
+        // Closed before the rename: NFS keeps a file renamed over while it is
+        // open under a name of its own.
+        const FileDescriptor made (::open (to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+
+        if (! made.isValid())
+            return false;
+
+        if (::fstat (made.get(), &madeStatus) != 0)
+        {
+            ::unlink (to);
+            return false;
+        }
+    }
 
     // Only the file made here is renamed over or removed again; should
     // another program have put something in its place, that stays.
