@@ -111,10 +111,80 @@ std::optional<juce::File> fileNamed (const std::string& path)
     return std::nullopt;
 }
 
+// Takes the free name with an empty thing of the kind that a rename may put
+// the thing at the path over (a folder for a folder, a file for anything
+// else), then renames onto it. Making it fails when the name is taken, so
+// two copies of the program never take one name; the rename replaces only
+// what was made here, and a folder only while it is empty.
+bool renameOntoTakenName (const char* from, const char* to)
+{
+    struct stat status {};
+
+    if (::lstat (from, &status) != 0)
+        return false;
+
+    if (S_ISDIR (status.st_mode))
+    {
+        if (::mkdir (to, 0700) != 0)
+            return false;
+
+        if (::rename (from, to) == 0)
+            return true;
+
+        const auto error = errno;
+        ::rmdir (to);
+        errno = error;
+        return false;
+    }
+
+    struct stat madeStatus {};
+
+    {
+        // Closed before the rename: NFS keeps a file renamed over while it is
+        // open under a name of its own.
+        const FileDescriptor made (::open (to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+
+        if (! made.isValid())
+            return false;
+
+        if (::fstat (made.get(), &madeStatus) != 0)
+        {
+            ::unlink (to);
+            return false;
+        }
+    }
+
+    // Only the file made here is renamed over or removed again; should
+    // another program have put something in its place, that stays.
+    const auto stillMadeHere = [&]
+    {
+        struct stat named {};
+        return ::lstat (to, &named) == 0 && named.st_dev == madeStatus.st_dev && named.st_ino == madeStatus.st_ino;
+    };
+
+    if (! stillMadeHere())
+    {
+        errno = EEXIST;
+        return false;
+    }
+
+    if (::rename (from, to) == 0)
+        return true;
+
+    const auto error = errno;
+
+    if (stillMadeHere())
+        ::unlink (to);
+
+    errno = error;
+    return false;
+}
+
 // A rename that never replaces what is at the new name. Where the filesystem
 // has no such rename (NFS says EINVAL), the thing gets a second name and
-// loses the first; a folder, which takes no second name, goes over an empty
-// folder made for it. EEXIST: the name is taken.
+// loses the first; where it has no second names either (many FUSE mounts,
+// and a folder never takes one), it is renamed onto the name taken for it.
+// EEXIST: the name is taken.
 bool renameWithoutReplacing (const char* from, const char* to)
 {
     if (::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
@@ -126,21 +196,10 @@ bool renameWithoutReplacing (const char* from, const char* to)
     if (::link (from, to) == 0)
         return ::unlink (from) == 0;
 
-    struct stat status {};
-
-    if (errno != EPERM || ::lstat (from, &status) != 0 || ! S_ISDIR (status.st_mode))
+    if (errno == EEXIST)
         return false;
 
-    if (::mkdir (to, 0700) != 0)
-        return false;
-
-    if (::rename (from, to) == 0)
-        return true;
-
-    const auto error = errno;
-    ::rmdir (to);
-    errno = error;
-    return false;
+    return renameOntoTakenName (from, to);
 }
 
 // Makes a rename in the folder last through a power cut. A filesystem

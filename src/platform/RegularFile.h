@@ -42,6 +42,9 @@ bool isRegularFileAtPath (const juce::File& file);
 // Renames whatever is at the path (a file, a folder, a FIFO, a link) to the
 // path with the suffix, or with the suffix and "-2", "-3"... when that is
 // taken, never replacing anything, even what another program puts there
-// meanwhile. False when there is nothing at the path or the rename fails.
+// meanwhile. Where the filesystem can neither rename without replacing nor
+// give a file a second name, the free name is taken with an empty file or
+// folder first, and only that is renamed over. False when there is nothing
+// at the path or the rename fails.
 bool moveAside (const juce::File& file, const juce::String& suffix);
 }

@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include <csignal>
+#include <fstream>
 
 namespace pelto_program_test
 {
@@ -138,6 +139,44 @@ std::optional<int> ProgramFixture::quit (ChildProgram& program)
     }
 
     return program.waitForExit (0);
+}
+
+std::vector<std::string> ProgramFixture::underStrace (const std::string& injection) const
+{
+    const auto sanitizerOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+
+    return { "strace", "-ff", "-o", traces.getFile().getChildFile ("trace").getFullPathName().toStdString(),
+             "-E", ("ASAN_OPTIONS=" + sanitizerOptions + ":detect_leaks=0").toStdString(),
+             "-e", "trace=fsync,rename,renameat,renameat2,link,unlink", "-e", injection,
+             PELTO_PROGRAM };
+}
+
+juce::Array<juce::File> ProgramFixture::newFiles() const
+{
+    return preferencesFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, ".PreferencesData.xml.*.new");
+}
+
+bool ProgramFixture::waitForANewFile() const
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+    while (newFiles().isEmpty())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::Thread::sleep (10);
+    }
+
+    return true;
+}
+
+pid_t childOf (pid_t parent)
+{
+    std::ifstream children ("/proc/" + std::to_string (parent) + "/task/" + std::to_string (parent) + "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
 }
 
 void PrivateTmpFixture::SetUp()

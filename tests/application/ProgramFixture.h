@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace pelto_program_test
@@ -60,8 +61,25 @@ protected:
     // asked again until it is taken. The exit code, or nothing on a hang.
     static std::optional<int> quit (pelto_gui_test::ChildProgram& program);
 
+    // The program with the calls that save a file logged and the injection
+    // made (as "inject=fsync:delay_enter=3000000", each fsync held for 3 s
+    // before it runs): one log per thread in traces, so that no other
+    // thread's call splits a line. LeakSanitizer stops the threads with
+    // ptrace, which strace holds: no leak check in there.
+    std::vector<std::string> underStrace (const std::string& injection) const;
+
+    // The new files of saves under way, or of saves that were killed,
+    // beside the preferences file.
+    juce::Array<juce::File> newFiles() const;
+    bool waitForANewFile() const;
+
     pelto_test::TestFolder home { "program-home" };
+    pelto_test::TestFolder traces { "program-trace" };
 };
+
+// The first child the kernel lists for the process: the program that a tool
+// such as strace runs.
+pid_t childOf (pid_t parent);
 
 // Tests that need each program on a machine of its own (see
 // onAMachineOfItsOwn), which only root can give it: two programs can share a

@@ -30,6 +30,7 @@ namespace
 {
 using pelto_gui_test::ChildProgram;
 using pelto_gui_test::PrivateDisplay;
+using pelto_program_test::childOf;
 using pelto_program_test::exitBound;
 using pelto_program_test::manualPorts;
 using pelto_program_test::preferencesWith;
@@ -194,6 +195,7 @@ struct StartingFile
     std::vector<std::string> usersFiles = {}; // beside it, the user's own, by name
     std::optional<std::pair<uid_t, gid_t>> owner = std::nullopt; // given to another user by root
     std::vector<std::string> runThrough = {};                     // a tool that execs the program
+    bool folder = false;                                          // a folder holding the text as "inside"
 };
 
 // The program with every flock failing with the error, as where the
@@ -201,6 +203,15 @@ struct StartingFile
 std::vector<std::string> withFlockFailing (int error)
 {
     return { PELTO_REFUSE_SYSTEM_CALL, std::to_string (__NR_flock), std::to_string (error) };
+}
+
+// The program on a filesystem with neither a rename that keeps what is at
+// the new name nor second names for a file, as many FUSE mounts.
+std::vector<std::string> withoutSecondNames()
+{
+    return { PELTO_REFUSE_SYSTEM_CALL, std::to_string (__NR_renameat2), std::to_string (EINVAL),
+             PELTO_REFUSE_SYSTEM_CALL, std::to_string (__NR_link),      std::to_string (EPERM),
+             PELTO_REFUSE_SYSTEM_CALL, std::to_string (__NR_linkat),    std::to_string (EPERM) };
 }
 
 void PrintTo (const StartingFile& file, std::ostream* os)
@@ -242,6 +253,13 @@ protected:
             return;
         }
 
+        if (file.folder)
+        {
+            ASSERT_TRUE (preferencesFile().createDirectory());
+            ASSERT_TRUE (preferencesFile().getChildFile ("inside").replaceWithData (file.text.data(), file.text.size()));
+            return;
+        }
+
         if (file.codec == nullptr)
         {
             ASSERT_TRUE (preferencesFile().replaceWithData (file.text.data(), file.text.size()));
@@ -279,6 +297,7 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
         return;
 
     const auto stored = whatStandsAt (preferencesFile());
+    const auto heldAtStart = everythingIn (preferencesFile().getFullPathName().toStdString());
     const auto dotfilesAtStart = everythingIn (dotfiles());
 
     PrivateDisplay display (false);
@@ -301,7 +320,10 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
     const juce::File setAside (preferencesFile().getFullPathName() + ".bad");
 
     if (starting.setAside)
+    {
         EXPECT_EQ (whatStandsAt (setAside), stored) << "the refused file is kept as it was";
+        EXPECT_EQ (everythingIn (setAside.getFullPathName().toStdString()), heldAtStart) << "the refused folder is kept as it was";
+    }
     else
         EXPECT_EQ (whatStandsAt (setAside), "nothing");
 
@@ -329,6 +351,7 @@ TEST_P (ProgramPreferencesFileTest, StartsAndWritesAFileItCanReadAgain)
     EXPECT_EQ (std::system (("xmllint --noout " + preferencesFile().getFullPathName().quoted()).toRawUTF8()), 0)
         << "another tool refuses what it wrote";
     EXPECT_EQ (storedInt ("ListHeight"), starting.listHeightAfterQuit);
+    EXPECT_TRUE (storedInt ("MainWindowPositionX") && storedInt ("MainWindowPositionY")) << "the window's place was not written";
 
     EXPECT_NE (zarnet_preferences::PreferencesData::readFile (preferencesFile()), nullptr) << "the next start refuses what it wrote";
 }
@@ -398,28 +421,19 @@ INSTANTIATE_TEST_SUITE_P (
         StartingFile { "NoWorkingLocksENOLCK", preferencesWith ("<ListHeight/>"), nullptr, 25, false, {}, nullptr, {}, std::nullopt,
                        withFlockFailing (ENOLCK) },
         StartingFile { "NoWorkingLocksEOPNOTSUPP", preferencesWith ("<ListHeight/>"), nullptr, 25, false, {}, nullptr, {}, std::nullopt,
-                       withFlockFailing (EOPNOTSUPP) }),
+                       withFlockFailing (EOPNOTSUPP) },
+        StartingFile { "OneTypoWithoutSecondNames", "<PreferencesData>" + manualPorts + "<ListHeight Value=\"30\"/>/PreferencesData>\r\n",
+                       nullptr, 25, true, {}, nullptr, {}, std::nullopt, withoutSecondNames() },
+        StartingFile { "FolderWithoutSecondNames", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 25, true, {}, nullptr, {},
+                       std::nullopt, withoutSecondNames(), true },
+        StartingFile { "SoundFileWithoutSecondNames", preferencesWith ("<ListHeight Value=\"30\"/>"), nullptr, 30, false, {}, nullptr, {},
+                       std::nullopt, withoutSecondNames() }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // Two programs with one home folder, as on two machines with a network home.
 class ProgramsSharingAHomeTest : public pelto_program_test::PrivateTmpFixture
 {
 protected:
-    // The program with the calls that save a file logged and the injection
-    // made (as "inject=fsync:delay_enter=3000000", each fsync held for 3 s
-    // before it runs): one log per thread, so that no other thread's call
-    // splits a line. LeakSanitizer stops the threads with ptrace, which
-    // strace holds: no leak check in there.
-    std::vector<std::string> underStrace (const std::string& injection) const
-    {
-        const auto sanitizerOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
-
-        return { "strace", "-ff", "-o", traces.getFile().getChildFile ("trace").getFullPathName().toStdString(),
-                 "-E", ("ASAN_OPTIONS=" + sanitizerOptions + ":detect_leaks=0").toStdString(),
-                 "-e", "trace=fsync,rename,renameat,renameat2,link,unlink", "-e", injection,
-                 PELTO_PROGRAM };
-    }
-
     // The traced program's renames of its new files, as strace logged them.
     juce::StringArray renamesOfNewFiles() const
     {
@@ -432,38 +446,7 @@ protected:
 
         return renames;
     }
-
-    juce::Array<juce::File> newFiles() const
-    {
-        return preferencesFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, ".PreferencesData.xml.*.new");
-    }
-
-    bool waitForANewFile() const
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (newFiles().isEmpty())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (10);
-        }
-
-        return true;
-    }
-
-    pelto_test::TestFolder traces { "program-trace" };
 };
-
-// The first child the kernel lists for the process.
-pid_t childOf (pid_t parent)
-{
-    std::ifstream children ("/proc/" + std::to_string (parent) + "/task/" + std::to_string (parent) + "/children");
-    pid_t child = -1;
-    children >> child;
-    return child;
-}
 
 // They quit a second apart, the first one's save still on its way to the
 // disk when the second one's starts: that leaves the first one's new file
@@ -506,10 +489,34 @@ TEST_F (ProgramsSharingAHomeTest, ASaveLeavesTheOtherProgramsNewFileAlone)
     EXPECT_TRUE (newFiles().isEmpty()) << "a new file was left behind";
 }
 
+// A filesystem by the tool that runs the program on one like it.
+struct Filesystem
+{
+    const char* name;
+    std::vector<std::string> (*runThrough)();
+};
+
+void PrintTo (const Filesystem& filesystem, std::ostream* os)
+{
+    *os << filesystem.name;
+}
+
+class ProgramsSettingAsideTest : public ProgramsSharingAHomeTest, public ::testing::WithParamInterface<Filesystem>
+{
+protected:
+    std::vector<std::string> underStraceOnTheFilesystem (const std::string& injection) const
+    {
+        auto command = GetParam().runThrough();
+        const auto traced = underStrace (injection);
+        command.insert (command.end(), traced.begin(), traced.end());
+        return command;
+    }
+};
+
 // They quit at once with a file they both refused, each setting it aside
 // while the other does, their renames slowed by 3 s and 1 s: a name found
 // free is taken by the time the slower rename lands.
-TEST_F (ProgramsSharingAHomeTest, BothSettingTheFileAsideKeepTheUsersFile)
+TEST_P (ProgramsSettingAsideTest, BothSettingTheFileAsideKeepTheUsersFile)
 {
     const auto usersFile = "<PreferencesData>" + manualPorts + "<ListHeight Value=\"30\"/>/PreferencesData>\r\n";
     ASSERT_TRUE (preferencesFile().getParentDirectory().createDirectory());
@@ -519,9 +526,9 @@ TEST_F (ProgramsSharingAHomeTest, BothSettingTheFileAsideKeepTheUsersFile)
     ASSERT_FALSE (firstDisplay.getName().empty() || secondDisplay.getName().empty());
 
     juce::String windowId;
-    auto slower = startProgram (firstDisplay, windowId, underStrace ("inject=rename,renameat,renameat2:delay_enter=3000000"));
+    auto slower = startProgram (firstDisplay, windowId, underStraceOnTheFilesystem ("inject=rename,renameat,renameat2:delay_enter=3000000"));
     ASSERT_NE (slower, nullptr);
-    auto faster = startProgram (secondDisplay, windowId, underStrace ("inject=rename,renameat,renameat2:delay_enter=1000000"));
+    auto faster = startProgram (secondDisplay, windowId, underStraceOnTheFilesystem ("inject=rename,renameat,renameat2:delay_enter=1000000"));
     ASSERT_NE (faster, nullptr);
 
     const auto first = childOf (slower->getPid());
@@ -543,4 +550,9 @@ TEST_F (ProgramsSharingAHomeTest, BothSettingTheFileAsideKeepTheUsersFile)
     EXPECT_NE (zarnet_preferences::PreferencesData::readFile (preferencesFile()), nullptr);
     EXPECT_TRUE (newFiles().isEmpty()) << "a new file was left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P (Filesystems, ProgramsSettingAsideTest,
+                          ::testing::Values (Filesystem { "Local", [] { return std::vector<std::string>(); } },
+                                             Filesystem { "WithoutSecondNames", withoutSecondNames }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 }

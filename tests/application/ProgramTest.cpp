@@ -142,6 +142,41 @@ INSTANTIATE_TEST_SUITE_P (Signals, ProgramSignalTest,
                                              EndingSignal { "SIGINT", SIGINT }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+class ProgramSecondSignalTest : public ProgramSignalTest
+{
+};
+
+// A log-out that finds the program still there sends SIGTERM again. Once
+// the quit is under way a further signal, here while the preferences are
+// written (each fsync held for 3 s), leaves the save to finish.
+TEST_P (ProgramSecondSignalTest, ASecondSignalDuringTheQuitsSaveLetsItFinish)
+{
+    storePreferences();
+    PrivateDisplay display (false);
+    ASSERT_FALSE (display.getName().empty());
+
+    juce::String windowId;
+    auto traced = startProgram (display, windowId, underStrace ("inject=fsync:delay_enter=3000000"));
+    ASSERT_NE (traced, nullptr);
+
+    // The program under strace: a signal to strace itself does not reach it.
+    const auto program = pelto_program_test::childOf (traced->getPid());
+    ASSERT_GT (program, 0);
+    ASSERT_EQ (::kill (program, SIGTERM), 0);
+    ASSERT_TRUE (waitForANewFile()) << "the program never began its save";
+    ASSERT_EQ (::kill (program, GetParam().number), 0);
+
+    EXPECT_EQ (traced->waitForExit (exitBound), 0) << traced->getOutput();
+    EXPECT_TRUE (storedInt ("MainWindowPositionX").has_value()) << "the preferences were not written";
+    EXPECT_TRUE (newFiles().isEmpty()) << "a new file was left behind";
+}
+
+// strace starts the program with SIGINT ignored, which a second SIGINT
+// then finds with or without the quit's care.
+INSTANTIATE_TEST_SUITE_P (Signals, ProgramSecondSignalTest,
+                          ::testing::Values (EndingSignal { "SIGTERM", SIGTERM }, EndingSignal { "SIGHUP", SIGHUP }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 struct StartBounds
 {
     const char* name;

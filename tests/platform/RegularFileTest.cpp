@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -229,13 +230,18 @@ TEST_F (RegularFileTest, ReplacingKeepsTheOldFilesModeReadableByItsOwner)
     }
 }
 
-// A system call that fails in a child process whose seccomp filter refuses
-// it, as on a filesystem or kernel that lacks it.
+// System calls that fail in a child process whose seccomp filters refuse
+// them, as on a filesystem or kernel that lacks them.
+struct Refusal
+{
+    long number;
+    int error;
+};
+
 struct RefusedCall
 {
     const char* name;
-    long number;
-    int error;
+    std::vector<Refusal> refusals;
 };
 
 void PrintTo (const RefusedCall& call, std::ostream* os)
@@ -246,8 +252,8 @@ void PrintTo (const RefusedCall& call, std::ostream* os)
 class RefusedCallTest : public RegularFileTest, public ::testing::WithParamInterface<RefusedCall>
 {
 protected:
-    // The child's exit code: 77 when no filter can be set, 3 when the call
-    // still goes through. A negative number refuses nothing.
+    // The child's exit code: 77 when no filter can be set, 3 when a call
+    // still goes through.
     int runRefused (const std::function<bool()>& body) const
     {
         const auto child = ::fork();
@@ -258,14 +264,13 @@ protected:
         // No destructors in the child: it shares the parent's JUCE set-up.
         if (child == 0)
         {
-            if (GetParam().number >= 0)
-            {
-                if (! pelto_test::refuseSystemCall (GetParam().number, GetParam().error))
+            for (const auto& refusal : GetParam().refusals)
+                if (! pelto_test::refuseSystemCall (refusal.number, refusal.error))
                     ::_exit (77);
 
-                if (::syscall (GetParam().number, -1, 0, -1, 0, 0) == 0 || errno != GetParam().error)
+            for (const auto& refusal : GetParam().refusals)
+                if (::syscall (refusal.number, -1, 0, -1, 0, 0) == 0 || errno != refusal.error)
                     ::_exit (3);
-            }
 
             ::_exit (body() ? 0 : 1);
         }
@@ -301,10 +306,10 @@ INSTANTIATE_TEST_SUITE_P (
     Calls, ReplaceWithRefusedCallTest,
     ::testing::Values (
         // FUSE or CIFS mounts that allow no mode or owner; anyone but root.
-        RefusedCall { "FchmodEPERM", __NR_fchmod, EPERM }, RefusedCall { "FchownEPERM", __NR_fchown, EPERM },
+        RefusedCall { "FchmodEPERM", { { __NR_fchmod, EPERM } } }, RefusedCall { "FchownEPERM", { { __NR_fchown, EPERM } } },
         // NFS without a reachable lock manager, filesystems without flock.
-        RefusedCall { "FlockENOLCK", __NR_flock, ENOLCK }, RefusedCall { "FlockEOPNOTSUPP", __NR_flock, EOPNOTSUPP },
-        RefusedCall { "FlockENOSYS", __NR_flock, ENOSYS }, RefusedCall { "FlockEINVAL", __NR_flock, EINVAL }),
+        RefusedCall { "FlockENOLCK", { { __NR_flock, ENOLCK } } }, RefusedCall { "FlockEOPNOTSUPP", { { __NR_flock, EOPNOTSUPP } } },
+        RefusedCall { "FlockENOSYS", { { __NR_flock, ENOSYS } } }, RefusedCall { "FlockEINVAL", { { __NR_flock, EINVAL } } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 class MoveAsideTest : public RefusedCallTest
@@ -340,13 +345,18 @@ TEST_P (MoveAsideTest, ReplacesNothing)
 }
 
 // Where a filesystem has no rename that keeps what is there (NFS), a second
-// name is made and the first removed.
-INSTANTIATE_TEST_SUITE_P (Calls, MoveAsideTest,
-                          ::testing::Values (RefusedCall { "NothingRefused", -1, 0 },
-                                             RefusedCall { "Renameat2EINVAL", __NR_renameat2, EINVAL },
-                                             RefusedCall { "Renameat2ENOSYS", __NR_renameat2, ENOSYS },
-                                             RefusedCall { "Renameat2EOPNOTSUPP", __NR_renameat2, EOPNOTSUPP }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+// name is made and the first removed; where it has no second names either
+// (many FUSE mounts), the free name is taken first and renamed onto.
+INSTANTIATE_TEST_SUITE_P (
+    Calls, MoveAsideTest,
+    ::testing::Values (RefusedCall { "NothingRefused", {} }, RefusedCall { "Renameat2EINVAL", { { __NR_renameat2, EINVAL } } },
+                       RefusedCall { "Renameat2ENOSYS", { { __NR_renameat2, ENOSYS } } },
+                       RefusedCall { "Renameat2EOPNOTSUPP", { { __NR_renameat2, EOPNOTSUPP } } },
+                       RefusedCall { "Renameat2EINVALLinkEPERM", { { __NR_renameat2, EINVAL }, { __NR_link, EPERM }, { __NR_linkat, EPERM } } },
+                       RefusedCall { "Renameat2ENOSYSLinkENOSYS", { { __NR_renameat2, ENOSYS }, { __NR_link, ENOSYS }, { __NR_linkat, ENOSYS } } },
+                       RefusedCall { "Renameat2EINVALLinkEOPNOTSUPP",
+                                     { { __NR_renameat2, EINVAL }, { __NR_link, EOPNOTSUPP }, { __NR_linkat, EOPNOTSUPP } } }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 // Run as root on a user's home, the file stays the user's.
 TEST_F (RegularFileTest, ReplacingKeepsTheOldFilesOwnerAndGroup)
