@@ -3,6 +3,7 @@
 #include "application/FileAccessProcessor.h"
 #include "application/ReadErrorAlert.h"
 #include "file/UserUnitFileNames.h"
+#include "platform/FileUri.h"
 #include "resources/CWQVResource.h"
 #include "ui/ScopedInputBlocker.h"
 #include "ui/ScopedModalDialogState.h"
@@ -72,7 +73,13 @@ bool FileDialogProcessor::importWithFileChooser()
     if (chosen.isEmpty())
         return false;
 
-    const auto error = FileAccessProcessor().importUserUnit (chosen.toString (false));
+    // The chooser gives absolute paths. What else it gives is no path at all:
+    // zenity prints "(null)" for a file whose name, or a folder's, it
+    // cannot give in UTF-8.
+    const auto uri = chosen.toString (false);
+    const auto error = platform::decodeFileUri (uri.toStdString()).result == platform::FileUriResult::notAFileUri
+                           ? ReadErrorChooserCannotNameFile
+                           : FileAccessProcessor().importUserUnit (uri);
 
     if (error != ReadErrorNoError)
     {

@@ -6,7 +6,7 @@
 
 juce::String getReadErrorMessage(int code)
 {
-    static const std::array<const char*, 34> keys {
+    static const std::array<const char*, 35> keys {
         "ReadErrorNoError",
         "ReadErrorOpenFile",
         "ReadErrorInvalidType",
@@ -40,7 +40,8 @@ juce::String getReadErrorMessage(int code)
         "ReadErrorUnreadableFolderName",
         "ReadErrorFileOnAnotherComputer",
         "ReadErrorNotALocalFileAddress",
-        "ReadErrorZeroByteInFileAddress"
+        "ReadErrorZeroByteInFileAddress",
+        "ReadErrorChooserCannotNameFile"
     };
 
     if (code < 0 || static_cast<size_t>(code) >= keys.size())

@@ -39,7 +39,8 @@ enum ReadError : int
     ReadErrorUnreadableFolderName = 30,
     ReadErrorFileOnAnotherComputer = 31,
     ReadErrorNotALocalFileAddress = 32,
-    ReadErrorZeroByteInFileAddress = 33
+    ReadErrorZeroByteInFileAddress = 33,
+    ReadErrorChooserCannotNameFile = 34
 };
 
 // The message-table text of a read-error code; empty for a value that is

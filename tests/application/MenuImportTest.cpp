@@ -304,6 +304,27 @@ TEST_F (MenuImportTest, AChosenFileWhoseNameIsNotUtf8IsImportedByItsBytes)
     }
 }
 
+// zenity prints "(null)" for a file whose name, or a folder's, it cannot
+// give in UTF-8: taken against the working folder, it named a file there.
+TEST_F (MenuImportTest, AnAnswerThatIsNoPathIsSaidToNameNoFile)
+{
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (unitFileNamed ("working").createDirectory());
+    ASSERT_TRUE (unitFileNamed ("working").setAsCurrentWorkingDirectory());
+    ASSERT_TRUE (writeUnit ("osc").moveFileTo (unitFileNamed ("working/(null)")));
+    const juce::URL chosen ("%28null%29");
+    zarnet_application::FileDialogProcessor::setChooserRunner ([chosen] (juce::FileChooser&) { return chosen; });
+    Answer alert;
+    answerNextDialog (alert, "OK");
+
+    EXPECT_FALSE (importWithChooser());
+
+    workingFolder.setAsCurrentWorkingDirectory();
+    EXPECT_TRUE (alert.shown);
+    EXPECT_EQ (alert.message, getReadErrorMessage (ReadErrorChooserCannotNameFile));
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
 TEST_F (MenuImportTest, ACancelledChooserDoesNothing)
 {
     const auto tabBefore = currentTab();
