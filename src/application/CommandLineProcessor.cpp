@@ -2,6 +2,8 @@
 
 #include "ui/ModalDialogState.h"
 
+#include <string>
+
 namespace zarnet_application
 {
 void CommandLineProcessor::process (const juce::String& commandLine)
@@ -16,37 +18,43 @@ void CommandLineProcessor::process (const juce::String& commandLine)
 juce::StringArray CommandLineProcessor::splitArguments (const juce::String& commandLine)
 {
     juce::StringArray arguments;
-    juce::String current;
+    // Appended to byte by byte: a juce::String is copied whole at every
+    // append, which made a long line take minutes. The line is UTF-8, in
+    // which '"' and ' ' are never part of another character.
+    std::string current;
     bool inQuotes = false;
     bool hasArgument = false;
 
-    // Read up to the terminating null, whatever the bytes before it.
-    for (auto text = commandLine.getCharPointer(); ! text.isEmpty();)
+    const auto add = [&]
     {
-        const auto character = text.getAndAdvance();
+        arguments.add (juce::String::fromUTF8 (current.data(), static_cast<int> (current.size())));
+        current.clear();
+    };
 
-        if (character == '"')
+    // Read up to the terminating null, whatever the bytes before it.
+    for (const auto* text = commandLine.toRawUTF8(); *text != 0; ++text)
+    {
+        if (*text == '"')
         {
             inQuotes = ! inQuotes;
             hasArgument = true;
         }
-        else if (character == ' ' && ! inQuotes)
+        else if (*text == ' ' && ! inQuotes)
         {
             if (hasArgument)
-                arguments.add (current);
+                add();
 
-            current.clear();
             hasArgument = false;
         }
         else
         {
-            current += juce::String::charToString (character);
+            current.push_back (*text);
             hasArgument = true;
         }
     }
 
     if (hasArgument)
-        arguments.add (current);
+        add();
 
     return arguments;
 }

@@ -6,7 +6,10 @@
 #include "data/DataCenter.h"
 #include "data/UserSlotDataAction.h"
 #include "data/UserUnitData.h"
+#include "file/MemoryBasedZipUncompressor.h"
 #include "file/UserUnitFileReader.h"
+#include "platform/FileUri.h"
+#include "platform/RegularFile.h"
 #include "platform/UnreadableName.h"
 #include "ui/MainAppWindow.h"
 #include "ui/MainComponent.h"
@@ -96,23 +99,51 @@ ReadError loadIntoSlot (const zarnet_data::UserUnitData& unit, int slotIndex)
     return ReadErrorNoError;
 }
 
-// A file whose name is not UTF-8 reaches the program under another name
-// that leads nowhere: it is said to have a name that cannot be read, not to
-// be of the wrong format.
-ReadError read (const juce::File& file, zarnet_data::UserUnitData& unit)
+// What a URI names that cannot be opened.
+ReadError errorOf (platform::FileUriResult result)
 {
-    if (! file.exists() && platform::namesUnreadableFile (file))
-        return ReadErrorUnreadableFileName;
+    switch (result)
+    {
+        case platform::FileUriResult::otherHost:   return ReadErrorFileOnAnotherComputer;
+        case platform::FileUriResult::notAFileUri: return ReadErrorNotALocalFileAddress;
+        case platform::FileUriResult::zeroByte:    return ReadErrorZeroByteInFileAddress;
+        case platform::FileUriResult::localFile:   break;
+    }
 
-    return zarnet_file::UserUnitFileReader (unit).read (file);
+    return ReadErrorNoError;
+}
+
+// Opens the file by the bytes of its path and reads what was opened. A
+// chooser that cannot name a file whose name is not UTF-8 gives a path that
+// leads nowhere: the name is said to be unreadable, not the format wrong.
+ReadError read (const juce::String& fileUri, zarnet_data::UserUnitData& unit)
+{
+    const auto decoded = platform::decodeFileUri (fileUri.toStdString());
+
+    if (decoded.result != platform::FileUriResult::localFile)
+        return errorOf (decoded.result);
+
+    auto archive = platform::readRegularFile (decoded.path, static_cast<size_t> (MemoryBasedZipUncompressor::maxFileSize));
+
+    if (! archive.has_value())
+    {
+        switch (platform::findUnreadablePart (decoded.path))
+        {
+            case platform::UnreadablePart::fileName:   return ReadErrorUnreadableFileName;
+            case platform::UnreadablePart::folderName: return ReadErrorUnreadableFolderName;
+            case platform::UnreadablePart::none:       break;
+        }
+    }
+
+    return zarnet_file::UserUnitFileReader (unit).read (std::move (archive).value_or (juce::MemoryBlock()));
 }
 }
 
-ReadError FileAccessProcessor::importUserUnitIntoSlot (const juce::File& file, int slotIndex, int moduleCode)
+ReadError FileAccessProcessor::importUserUnitIntoSlot (const juce::String& fileUri, int slotIndex, int moduleCode)
 {
     zarnet_data::UserUnitData unit;
 
-    if (const auto error = read (file, unit); error != ReadErrorNoError)
+    if (const auto error = read (fileUri, unit); error != ReadErrorNoError)
         return error;
 
     if (! isWantedOnThisDevice (unit))
@@ -127,11 +158,11 @@ ReadError FileAccessProcessor::importUserUnitIntoSlot (const juce::File& file, i
     });
 }
 
-ReadError FileAccessProcessor::importUserUnit (const juce::File& file)
+ReadError FileAccessProcessor::importUserUnit (const juce::String& fileUri)
 {
     zarnet_data::UserUnitData unit;
 
-    if (const auto error = read (file, unit); error != ReadErrorNoError)
+    if (const auto error = read (fileUri, unit); error != ReadErrorNoError)
         return error;
 
     if (! isWantedOnThisDevice (unit))

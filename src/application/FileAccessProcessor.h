@@ -12,12 +12,16 @@ class FileAccessProcessor
 public:
     virtual ~FileAccessProcessor() = default;
 
+    // The file is named by a URI as a drop or the chooser gives it: the
+    // path's bytes, which need not be UTF-8, percent-encoded. It is opened
+    // by those bytes.
+
     // Into the given slot of the pane that took the drop; moduleCode is that
     // pane's module. The slot lies inside the bank.
-    ReadError importUserUnitIntoSlot (const juce::File& file, int slotIndex, int moduleCode);
+    ReadError importUserUnitIntoSlot (const juce::String& fileUri, int slotIndex, int moduleCode);
 
     // Into the tab of the unit's module: the selected row when that tab was
     // current, else the first free slot.
-    ReadError importUserUnit (const juce::File& file);
+    ReadError importUserUnit (const juce::String& fileUri);
 };
 }

@@ -3,6 +3,7 @@
 #include "application/FileAccessProcessor.h"
 #include "application/ReadErrorAlert.h"
 #include "file/UserUnitFileNames.h"
+#include "platform/FileUri.h"
 #include "resources/CWQVResource.h"
 #include "ui/ScopedInputBlocker.h"
 #include "ui/ScopedModalDialogState.h"
@@ -18,7 +19,7 @@ bool* closeRequest = nullptr;
 // the chooser's answer once a quit has ended its loop, and the program stops
 // repainting until the user closes the chooser. Launched asynchronously, the
 // chooser process is killed when the chooser object goes.
-juce::File runChooser (juce::FileChooser& chooser)
+juce::URL runChooser (juce::FileChooser& chooser)
 {
     bool finished = false;
     bool closeRequested = false;
@@ -32,7 +33,8 @@ juce::File runChooser (juce::FileChooser& chooser)
     {
     }
 
-    return finished ? chooser.getResult() : juce::File();
+    // The URL keeps the path's bytes; a File holds only UTF-8.
+    return finished ? chooser.getURLResult() : juce::URL();
 }
 
 FileDialogProcessor::ChooserRunner& chooserRunner()
@@ -41,8 +43,8 @@ FileDialogProcessor::ChooserRunner& chooserRunner()
     return runner;
 }
 
-// The file the user picked; none while another modal dialog is up.
-juce::File chooseUnitFile()
+// The URL of the file the user picked; none while another modal dialog is up.
+juce::URL chooseUnitFile()
 {
     ui::ScopedModalDialogState modalState;
 
@@ -66,12 +68,18 @@ juce::File chooseUnitFile()
 bool FileDialogProcessor::importWithFileChooser()
 {
     // The chooser's modal state has ended here, so the import may ask and alert.
-    const auto file = chooseUnitFile();
+    const auto chosen = chooseUnitFile();
 
-    if (file == juce::File())
+    if (chosen.isEmpty())
         return false;
 
-    const auto error = FileAccessProcessor().importUserUnit (file);
+    // The chooser gives absolute paths. What else it gives is no path at all:
+    // zenity prints "(null)" for a file whose name, or a folder's, it
+    // cannot give in UTF-8.
+    const auto uri = chosen.toString (false);
+    const auto error = platform::decodeFileUri (uri.toStdString()).result == platform::FileUriResult::notAFileUri
+                           ? ReadErrorChooserCannotNameFile
+                           : FileAccessProcessor().importUserUnit (uri);
 
     if (error != ReadErrorNoError)
     {

@@ -10,8 +10,9 @@ namespace zarnet_application
 class FileDialogProcessor
 {
 public:
-    // Runs the chooser; gives the file picked, or an empty File when none was.
-    using ChooserRunner = std::function<juce::File (juce::FileChooser&)>;
+    // Runs the chooser; gives the URL of the file picked, its path's bytes
+    // escaped, or an empty URL when none was.
+    using ChooserRunner = std::function<juce::URL (juce::FileChooser&)>;
 
     virtual ~FileDialogProcessor() = default;
 

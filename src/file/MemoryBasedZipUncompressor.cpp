@@ -109,13 +109,16 @@ bool MemoryBasedZipUncompressor::ZipInputStream::setPosition(juce::int64 newPosi
 }
 
 //==============================================================================
+// Opening a FIFO or a device could wait for ever on the message thread;
+// anything but a regular file reads as a missing one.
 MemoryBasedZipUncompressor::MemoryBasedZipUncompressor(const juce::File& file)
+    : MemoryBasedZipUncompressor(platform::readRegularFile(file, static_cast<size_t>(maxFileSize)).value_or(juce::MemoryBlock()))
 {
-    // Opening a FIFO or a device could wait for ever on the message thread;
-    // anything but a regular file reads as a missing one.
-    if (auto content = platform::readRegularFile(file, static_cast<size_t>(maxFileSize)))
-        archive = std::move(*content);
+}
 
+MemoryBasedZipUncompressor::MemoryBasedZipUncompressor(juce::MemoryBlock archiveBytes)
+    : archive(std::move(archiveBytes))
+{
     readEntryTable();
 }
 

@@ -32,6 +32,9 @@ public:
     static constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
 
     explicit MemoryBasedZipUncompressor(const juce::File& file);
+
+    // The archive as it was read from a file that was opened elsewhere.
+    explicit MemoryBasedZipUncompressor(juce::MemoryBlock archiveBytes);
     ~MemoryBasedZipUncompressor();
 
     // Inflates every entry but directories, in central-directory order, and

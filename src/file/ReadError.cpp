@@ -6,7 +6,7 @@
 
 juce::String getReadErrorMessage(int code)
 {
-    static const std::array<const char*, 30> keys {
+    static const std::array<const char*, 35> keys {
         "ReadErrorNoError",
         "ReadErrorOpenFile",
         "ReadErrorInvalidType",
@@ -36,7 +36,12 @@ juce::String getReadErrorMessage(int code)
         "ReadErrorFailedToFindFreeRevFXSlot",
         "ReadErrorFailedToFindFreeOscSlot",
         "ReadErrorUserUnitFileWrongModule",
-        "ReadErrorUnreadableFileName"
+        "ReadErrorUnreadableFileName",
+        "ReadErrorUnreadableFolderName",
+        "ReadErrorFileOnAnotherComputer",
+        "ReadErrorNotALocalFileAddress",
+        "ReadErrorZeroByteInFileAddress",
+        "ReadErrorChooserCannotNameFile"
     };
 
     if (code < 0 || static_cast<size_t>(code) >= keys.size())

@@ -35,7 +35,12 @@ enum ReadError : int
     ReadErrorFailedToFindFreeRevFXSlot = 26,
     ReadErrorFailedToFindFreeOscSlot = 27,
     ReadErrorUserUnitFileWrongModule = 28,
-    ReadErrorUnreadableFileName = 29
+    ReadErrorUnreadableFileName = 29,
+    ReadErrorUnreadableFolderName = 30,
+    ReadErrorFileOnAnotherComputer = 31,
+    ReadErrorNotALocalFileAddress = 32,
+    ReadErrorZeroByteInFileAddress = 33,
+    ReadErrorChooserCannotNameFile = 34
 };
 
 // The message-table text of a read-error code; empty for a value that is

@@ -13,6 +13,17 @@ UserUnitFileReader::UserUnitFileReader(zarnet_data::UserUnitData& targetToFill)
 ReadError UserUnitFileReader::read(const juce::File& file)
 {
     ZipUserUnitFileReader reader(file);
+    return read(reader);
+}
+
+ReadError UserUnitFileReader::read(juce::MemoryBlock archive)
+{
+    ZipUserUnitFileReader reader(std::move(archive));
+    return read(reader);
+}
+
+ReadError UserUnitFileReader::read(ZipUserUnitFileReader& reader)
+{
     const auto result = reader.read();
 
     if (result != ReadErrorNoError)

@@ -9,6 +9,8 @@ class UserUnitData;
 
 namespace zarnet_file
 {
+class ZipUserUnitFileReader;
+
 // Reads a unit file into a UserUnitData that the caller owns; made on the
 // stack for one read. The target changes only when the read succeeds.
 class UserUnitFileReader : public file::FileReader
@@ -18,7 +20,13 @@ public:
 
     ReadError read(const juce::File& file) override;
 
+    // The same for the bytes of a unit file that was opened elsewhere, by
+    // a path that a juce::File cannot name.
+    ReadError read(juce::MemoryBlock archive);
+
 private:
+    ReadError read(ZipUserUnitFileReader& reader);
+
     zarnet_data::UserUnitData* target;
 };
 }

@@ -15,6 +15,11 @@ ZipUserUnitFileReader::ZipUserUnitFileReader(const juce::File& file)
 {
 }
 
+ZipUserUnitFileReader::ZipUserUnitFileReader(juce::MemoryBlock archive)
+    : uncompressor(std::move(archive))
+{
+}
+
 ZipUserUnitFileReader::~ZipUserUnitFileReader() = default;
 
 ReadError ZipUserUnitFileReader::read()

@@ -17,6 +17,7 @@ class ZipUserUnitFileReader
 {
 public:
     explicit ZipUserUnitFileReader(const juce::File& file);
+    explicit ZipUserUnitFileReader(juce::MemoryBlock archive);
     virtual ~ZipUserUnitFileReader();
 
     // The first failure's code, or 0 with the header and payload filled.

@@ -213,15 +213,20 @@ bool syncFolder (const juce::File& folder)
 
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes)
 {
+    return readRegularFile (file.getFullPathName().toStdString(), maxBytes);
+}
+
+std::optional<juce::MemoryBlock> readRegularFile (const std::string& path, size_t maxBytes)
+{
     // Opening a device can act on it (a tape rewinds): only a regular file
-    // is opened.
+    // is opened. A zero byte would end the path early, naming another file.
     struct stat found {};
 
-    if (::stat (file.getFullPathName().toRawUTF8(), &found) != 0 || ! S_ISREG (found.st_mode))
+    if (path.find ('\0') != std::string::npos || ::stat (path.c_str(), &found) != 0 || ! S_ISREG (found.st_mode))
         return std::nullopt;
 
     // Without O_NONBLOCK, opening a FIFO for reading waits for a writer.
-    const FileDescriptor descriptor (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor descriptor (::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 
     if (! descriptor.isValid())
         return std::nullopt;

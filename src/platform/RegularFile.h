@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
 
 namespace platform
 {
@@ -11,6 +12,9 @@ namespace platform
 // device, a folder, which are not even opened), is larger or cannot be
 // read.
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes);
+
+// The same for a path given by its bytes, which need not be UTF-8.
+std::optional<juce::MemoryBlock> readRegularFile (const std::string& path, size_t maxBytes);
 
 // Puts the content in place of the regular file at the path, or of nothing:
 // written to a new file beside it with the old file's owner, group and mode

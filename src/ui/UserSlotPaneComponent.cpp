@@ -5,6 +5,7 @@
 #include "application/ReadErrorAlert.h"
 #include "data/DataCenter.h"
 #include "file/UserUnitFileNames.h"
+#include "platform/FileUri.h"
 #include "preferences/PreferencesData.h"
 #include "preferences/PreferencesDataChangeBroadcaster.h"
 #include "ui/DraggableTableListBox.h"
@@ -34,13 +35,29 @@ bool isModalDialogShowing()
     return ui::ModalDialogState::getInstance()->isModalDialogShowing();
 }
 
-bool hasUnitFileExtension (const juce::File& file)
+char toLowerAscii (char c)
 {
+    return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c;
+}
+
+// Whether the URI of a dropped file ends in a unit extension, letters in
+// any case, once its escapes are decoded: the bytes of the name need not be
+// UTF-8, and an escaped letter is that letter.
+bool namesUnitFile (const juce::String& fileUri)
+{
+    const auto bytes = platform::decodeUriEscapes (fileUri.toStdString());
+
     for (const auto* extension : { &zarnet_file::wobtalUnitFileExtension,
                                    &zarnet_file::bexnUnitFileExtension,
                                    &zarnet_file::trubexUnitFileExtension })
-        if (file.hasFileExtension (*extension))
+    {
+        const auto ending = extension->toStdString();
+
+        if (bytes.size() >= ending.size()
+            && std::equal (ending.begin(), ending.end(), bytes.end() - static_cast<std::ptrdiff_t> (ending.size()),
+                           [] (char a, char b) { return toLowerAscii (a) == toLowerAscii (b); }))
             return true;
+    }
 
     return false;
 }
@@ -125,29 +142,24 @@ bool UserSlotPaneComponent<View, Controller>::perform (const InvocationInfo&)
 }
 
 template <class View, class Controller>
-bool UserSlotPaneComponent<View, Controller>::isInterestedInFileDrag (const juce::StringArray& files)
+bool UserSlotPaneComponent<View, Controller>::isInterestedInFileDrag (const juce::StringArray& fileUris)
 {
     if (isModalDialogShowing())
         return false;
 
-    for (const auto& path : files)
-        if (hasUnitFileExtension (juce::File (path)))
-            return true;
-
-    return false;
+    return std::any_of (fileUris.begin(), fileUris.end(), namesUnitFile);
 }
 
 template <class View, class Controller>
-void UserSlotPaneComponent<View, Controller>::filesDropped (const juce::StringArray& files, int x, int y)
+void UserSlotPaneComponent<View, Controller>::filesDropped (const juce::StringArray& fileUris, int x, int y)
 {
     if (isModalDialogShowing())
         return;
 
     const auto numRows = view.getNumRows();
-    const auto unitPath = std::find_if (files.begin(), files.end(),
-                                        [] (const juce::String& path) { return hasUnitFileExtension (juce::File (path)); });
+    const auto unitUri = std::find_if (fileUris.begin(), fileUris.end(), namesUnitFile);
 
-    if (unitPath == files.end())
+    if (unitUri == fileUris.end())
         return;
 
     auto& listBox = table->getListBox();
@@ -162,7 +174,7 @@ void UserSlotPaneComponent<View, Controller>::filesDropped (const juce::StringAr
     if (! juce::isPositiveAndBelow (row, numRows))
         return;
 
-    const auto error = zarnet_application::FileAccessProcessor().importUserUnitIntoSlot (juce::File (*unitPath), row,
+    const auto error = zarnet_application::FileAccessProcessor().importUserUnitIntoSlot (*unitUri, row,
                                                                                        View::Record::moduleCode);
 
     if (error != ReadErrorNoError)

@@ -32,10 +32,11 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
-    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    // The files of a drop are the URIs the desktop gave, as they came.
+    bool isInterestedInFileDrag (const juce::StringArray& fileUris) override;
     // Imports the first unit file among the files into the row under the
     // point; on no row, nothing.
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void filesDropped (const juce::StringArray& fileUris, int x, int y) override;
 
     void preferencesDataChanged() override;
 

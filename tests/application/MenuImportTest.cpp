@@ -15,6 +15,7 @@
 #include "ui/UserUnitTab.h"
 
 #include "gui_support/GuiTestSupport.h"
+#include "support/FileUriOf.h"
 #include "support/WatchedFifo.h"
 #include "ui/DraggableTableListBox.h"
 
@@ -45,11 +46,13 @@ protected:
     // The chooser gives this file (an empty File: cancelled).
     void chooseFile (const juce::File& file)
     {
-        zarnet_application::FileDialogProcessor::setChooserRunner ([this, file] (juce::FileChooser&)
+        const auto chosen = file == juce::File() ? juce::URL() : juce::URL (pelto_test::fileUriOf (file));
+
+        zarnet_application::FileDialogProcessor::setChooserRunner ([this, chosen] (juce::FileChooser&)
         {
             ++chooserRuns;
             modalFlagWhileChoosing = ui::ModalDialogState::getInstance()->isModalDialogShowing();
-            return file;
+            return chosen;
         });
     }
 
@@ -280,35 +283,46 @@ TEST_F (MenuImportTest, AChosenFifoShowsTheAlertOfAFileThatIsNoArchive)
 }
 
 // The desktop's chooser answers with the file's path in bytes, which JUCE
-// reads as Windows-1252 when they are not UTF-8: a unit file named in
-// Shift-JIS ("ドラム") or Latin-1 ("Voilà") comes back under another name.
-// The user is told that the name cannot be read, not that a file the
-// program never read is of the wrong format.
-TEST_F (MenuImportTest, AChosenFileWhoseNameIsNotUtf8IsSaidToHaveANameThatCannotBeRead)
+// read as Windows-1252 when they were not UTF-8: a unit file named in
+// Shift-JIS ("ドラム"), Latin-1 ("Voilà") or with bytes that Windows-1252
+// leaves undefined came back under another name. Its URL keeps the bytes.
+TEST_F (MenuImportTest, AChosenFileWhoseNameIsNotUtf8IsImportedByItsBytes)
 {
     for (const std::string name : { "\x83\x68\x83\x89\x83\x80.wobtalunit", "Voil\xe0.wobtalunit", "\x81\x5b\x90\x9d.wobtalunit" })
     {
-        const auto folder = unitFileNamed ("x").getParentDirectory().getFullPathName().toStdString();
-        const auto bytesPath = folder + "/" + name;
-        ASSERT_EQ (::rename (writeUnit ("osc").getFullPathName().toRawUTF8(), bytesPath.c_str()), 0);
+        const auto unit = writeUnit ("osc");
+        const auto binary = binaryOf (unit);
+        const auto bytesPath = unit.getParentDirectory().getFullPathName().toStdString() + "/" + name;
+        ASSERT_EQ (::rename (unit.getFullPathName().toRawUTF8(), bytesPath.c_str()), 0);
+        const juce::URL chosen (pelto_test::fileUriOf (bytesPath));
+        zarnet_application::FileDialogProcessor::setChooserRunner ([chosen] (juce::FileChooser&) { return chosen; });
 
-        const auto answer = bytesPath + "\n";
-        const juce::File chosen (juce::String::createStringFromData (answer.data(), static_cast<int> (answer.size())).trim());
-        ASSERT_FALSE (chosen.exists()) << "JUCE read the answer as it is";
+        expectNoDialogDuring ([] { EXPECT_TRUE (importWithChooser()); });
 
-        const auto tabBefore = currentTab();
-        chooseFile (chosen);
-        Answer alert;
-        answerNextDialog (alert, "OK");
-
-        EXPECT_FALSE (importWithChooser());
-
-        EXPECT_TRUE (alert.shown);
-        EXPECT_EQ (alert.message, "The file's name cannot be read: it is not in UTF-8. Rename the file and try again.");
-        EXPECT_EQ (currentTab(), tabBefore);
-        EXPECT_FALSE (undoManager().canUndo());
+        EXPECT_EQ (liveSet().getOscData (0).getUnitBinary(), binary);
         ::unlink (bytesPath.c_str());
     }
+}
+
+// zenity prints "(null)" for a file whose name, or a folder's, it cannot
+// give in UTF-8: taken against the working folder, it named a file there.
+TEST_F (MenuImportTest, AnAnswerThatIsNoPathIsSaidToNameNoFile)
+{
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (unitFileNamed ("working").createDirectory());
+    ASSERT_TRUE (unitFileNamed ("working").setAsCurrentWorkingDirectory());
+    ASSERT_TRUE (writeUnit ("osc").moveFileTo (unitFileNamed ("working/(null)")));
+    const juce::URL chosen ("%28null%29");
+    zarnet_application::FileDialogProcessor::setChooserRunner ([chosen] (juce::FileChooser&) { return chosen; });
+    Answer alert;
+    answerNextDialog (alert, "OK");
+
+    EXPECT_FALSE (importWithChooser());
+
+    workingFolder.setAsCurrentWorkingDirectory();
+    EXPECT_TRUE (alert.shown);
+    EXPECT_EQ (alert.message, getReadErrorMessage (ReadErrorChooserCannotNameFile));
+    EXPECT_FALSE (undoManager().canUndo());
 }
 
 TEST_F (MenuImportTest, ACancelledChooserDoesNothing)

@@ -3,10 +3,13 @@
 #include "application/FileAccessProcessor.h"
 #include "application/ImportUserDataWarningComponent.h"
 #include "application/ReadErrorAlert.h"
+#include "support/FileUriOf.h"
 #include "support/WatchedFifo.h"
 #include "ui/SelectedTabStatus.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -22,7 +25,17 @@ class UnitImportTest : public UnitImportFixture
 protected:
     static ReadError importIntoSlot (const juce::File& file, int slot, int moduleCode)
     {
-        return zarnet_application::FileAccessProcessor().importUserUnitIntoSlot (file, slot, moduleCode);
+        return importIntoSlot (pelto_test::fileUriOf (file), slot, moduleCode);
+    }
+
+    static ReadError importIntoSlot (const juce::String& fileUri, int slot, int moduleCode)
+    {
+        return zarnet_application::FileAccessProcessor().importUserUnitIntoSlot (fileUri, slot, moduleCode);
+    }
+
+    static ReadError importThroughTheMenu (const juce::String& fileUri)
+    {
+        return zarnet_application::FileAccessProcessor().importUserUnit (fileUri);
     }
 };
 
@@ -172,7 +185,7 @@ TEST_P (ReadFailureTest, BothImportsPassTheReadersCodeOnAndChangeNothing)
     expectNoDialogDuring ([&]
     {
         EXPECT_EQ (importIntoSlot (file, 0, kUserUnitModuleOsc), c.expected);
-        EXPECT_EQ (zarnet_application::FileAccessProcessor().importUserUnit (file), c.expected);
+        EXPECT_EQ (importThroughTheMenu (pelto_test::fileUriOf (file)), c.expected);
     });
 
     EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 0));
@@ -183,38 +196,217 @@ TEST_P (ReadFailureTest, BothImportsPassTheReadersCodeOnAndChangeNothing)
 INSTANTIATE_TEST_SUITE_P (Files, ReadFailureTest, ::testing::ValuesIn (readFailureCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-// A unit file named in Shift-JIS ("ドラム"), Latin-1 ("Voilà") or with
-// bytes Windows-1252 leaves undefined (0x81, 0x90, 0x9D): JUCE hands its
-// name on with U+FFFD for the bytes that are not UTF-8 (a drop), or reads
-// the chooser's answer as Windows-1252. Neither leads to the file.
-TEST_F (UnitImportTest, AFileWhoseNameIsNotUtf8IsSaidToHaveANameThatCannotBeReadForBothImports)
+// Names as an archive unzipped on Linux leaves them, in its own code page:
+// a file or a folder named in Shift-JIS (ドラム, ﾀ, さくら ending in a lead
+// byte), Latin-1 (Voilà, Données) or EUC-JP (ユニット). Each is opened by
+// its bytes, from a drop and from the chooser alike.
+const std::string drumInShiftJis = "\x83\x68\x83\x89\x83\x80";
+const std::string unitInEucJp = "\xa5\xe6\xa5\xcb\xa5\xc3\xa5\xc8";
+const std::string volume = " Vol.2 samples";
+
+struct ByteNameCase
 {
-    const auto folder = unitFileNamed ("x").getParentDirectory().getFullPathName().toStdString();
+    const char* name;
+    std::string path;
+};
 
-    for (const std::string name : { "\x83\x68\x83\x89\x83\x80.wobtalunit", "Voil\xe0.wobtalunit", "\x81\x5b\x90\x9d.wobtalunit" })
+void PrintTo (const ByteNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ByteNameCase byteNameCases[] = {
+    { "FileInShiftJis",             drumInShiftJis + volume + ".wobtalunit" },
+    { "FileInShiftJisHalfWidth",    "\xc0" + volume + ".wobtalunit" },
+    { "FileInShiftJisAfterALeadByte", "\x82\xb3\x82\xad\x82\xe7" + volume + ".wobtalunit" },
+    { "FileInLatin1",               "Voil\xe0" + volume + ".wobtalunit" },
+    { "FileInEucJp",                unitInEucJp + ".wobtalunit" },
+    { "FolderInShiftJis",           drumInShiftJis + "/Saw.wobtalunit" },
+    { "FolderInLatin1",             "Donn\xe9" "es/Saw.wobtalunit" },
+    { "FolderInEucJp",              unitInEucJp + "/Saw.wobtalunit" },
+};
+
+class ByteNameImportTest : public UnitImportTest,
+                           public ::testing::WithParamInterface<ByteNameCase>
+{
+protected:
+    // JUCE cannot name what is made here, so it could not remove it.
+    void TearDown() override
     {
-        const auto path = folder + "/" + name;
-        ASSERT_EQ (::rename (writeUnit ("osc").getFullPathName().toRawUTF8(), path.c_str()), 0);
+        std::filesystem::remove_all (folderOf (unitFileNamed ("x")) + "/bytes");
+        UnitImportTest::TearDown();
+    }
 
-        const juce::File dropped (juce::String (juce::CharPointer_UTF8 (path.c_str())));
-        const juce::File chosen (juce::String::createStringFromData (path.data(), static_cast<int> (path.size())));
+    static std::string folderOf (const juce::File& file)
+    {
+        return file.getParentDirectory().getFullPathName().toStdString();
+    }
 
-        for (const auto& file : { dropped, chosen })
-        {
-            ASSERT_FALSE (file.exists()) << file.getFullPathName();
+    // Moves the unit file to the path, by bytes, under a folder of its own.
+    std::string moveTo (const juce::File& unit, const std::string& path) const
+    {
+        const auto moved = folderOf (unitFileNamed ("x")) + "/bytes/" + path;
+        std::filesystem::create_directories (std::filesystem::path (moved).parent_path());
+        EXPECT_EQ (::rename (unit.getFullPathName().toRawUTF8(), moved.c_str()), 0) << moved;
+        return moved;
+    }
+};
 
-            expectNoDialogDuring ([&]
-            {
-                EXPECT_EQ (importIntoSlot (file, 0, kUserUnitModuleOsc), ReadErrorUnreadableFileName);
-                EXPECT_EQ (zarnet_application::FileAccessProcessor().importUserUnit (file), ReadErrorUnreadableFileName);
-            });
-        }
+TEST_P (ByteNameImportTest, BothImportsOpenTheFileByItsBytes)
+{
+    const auto unit = writeUnit ("osc");
+    const auto binary = binaryOf (unit);
+    const auto uri = pelto_test::fileUriOf (moveTo (unit, GetParam().path));
 
+    expectNoDialogDuring ([&] { EXPECT_EQ (importIntoSlot (uri, 5, kUserUnitModuleOsc), ReadErrorNoError); });
+    EXPECT_EQ (slotOf (kUserUnitModuleOsc, 5).getUnitBinary(), binary);
+
+    expectNoDialogDuring ([&] { EXPECT_EQ (importThroughTheMenu (uri), ReadErrorNoError); });
+    EXPECT_EQ (slotOf (kUserUnitModuleOsc, 0).getUnitBinary(), binary) << "the first free slot";
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, ByteNameImportTest, ::testing::ValuesIn (byteNameCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// Read as Windows-1252, the Latin-1 name named its UTF-8 twin beside it.
+TEST_F (ByteNameImportTest, ALatin1NameOpensItsOwnFileNotItsUtf8Twin)
+{
+    const auto unit = writeUnit ("osc");
+    const auto binary = binaryOf (unit);
+    const auto latin1 = moveTo (unit, "caf\xe9.wobtalunit");
+    std::ofstream (folderOf (unitFileNamed ("x")) + "/bytes/caf\xc3\xa9.wobtalunit") << "not a unit file\n";
+
+    expectNoDialogDuring ([&] { EXPECT_EQ (importThroughTheMenu (pelto_test::fileUriOf (latin1)), ReadErrorNoError); });
+
+    EXPECT_EQ (slotOf (kUserUnitModuleOsc, 0).getUnitBinary(), binary);
+}
+
+// A chooser that can only name files in UTF-8 (JUCE's own lists names as
+// text) hands on U+FFFD for the other bytes: a path that leads nowhere.
+struct UnreadableCase
+{
+    const char* name;
+    std::string path;
+    ReadError expected;
+};
+
+void PrintTo (const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string replacement = "\xef\xbf\xbd";
+
+const UnreadableCase unreadableCases[] = {
+    { "FileName",   "/Voil" + replacement + ".wobtalunit",               ReadErrorUnreadableFileName },
+    { "FolderName", "/" + replacement + replacement + "/Saw.wobtalunit", ReadErrorUnreadableFolderName },
+};
+
+class UnreadableNameImportTest : public UnitImportTest,
+                                 public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P (UnreadableNameImportTest, IsSaidToBeUnreadableByBothImports)
+{
+    const auto& c = GetParam();
+    const auto uri = pelto_test::fileUriOf (unitFileNamed ("x").getParentDirectory().getFullPathName().toStdString() + c.path);
+
+    expectNoDialogDuring ([&]
+    {
+        EXPECT_EQ (importIntoSlot (uri, 0, kUserUnitModuleOsc), c.expected);
+        EXPECT_EQ (importThroughTheMenu (uri), c.expected);
+    });
+
+    EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 0));
+    EXPECT_FALSE (undoManager().canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, UnreadableNameImportTest, ::testing::ValuesIn (unreadableCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// JUCE stripped only "file://": a URI's other forms were taken against the
+// working folder, where a decoy stands here.
+struct UriFormCase
+{
+    const char* name;
+    std::string prefix;
+    std::string suffix = {};
+    ReadError expected = ReadErrorNoError;
+};
+
+void PrintTo (const UriFormCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const UriFormCase uriFormCases[] = {
+    { "EmptyHost",    "file://" },
+    { "Localhost",    "file://localhost" },
+    { "NoAuthority",  "file:" },
+    { "AnotherHost",  "file://server",    {},        ReadErrorFileOnAnotherComputer },
+    { "Relative",     "",                 {},        ReadErrorNotALocalFileAddress },
+    { "RelativeFile", "file:",            {},        ReadErrorNotALocalFileAddress },
+    { "ZeroByte",     "file://",          "%00.png", ReadErrorZeroByteInFileAddress },
+};
+
+class UriFormImportTest : public UnitImportTest,
+                          public ::testing::WithParamInterface<UriFormCase>
+{
+protected:
+    void TearDown() override
+    {
+        previousWorkingFolder.setAsCurrentWorkingDirectory();
+        UnitImportTest::TearDown();
+    }
+
+    juce::File previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+};
+
+TEST_P (UriFormImportTest, OpensTheFileItNamesOrSaysWhyNot)
+{
+    const auto& c = GetParam();
+    const auto unit = writeUnit ("osc");
+    const auto binary = binaryOf (unit);
+    const auto path = unit.getFullPathName().toStdString();
+    const auto relative = c.expected == ReadErrorNotALocalFileAddress ? path.substr (1) : path;
+
+    // Decoys in the working folder where the URI read as a relative path
+    // would lead: "localhost/...", "file:/..." and the path less its "/".
+    const auto workingFolder = unitFileNamed ("working");
+    ASSERT_TRUE (workingFolder.createDirectory());
+    ASSERT_TRUE (workingFolder.setAsCurrentWorkingDirectory());
+
+    for (const auto& decoyPath : { "localhost" + path, "file:" + path, "server" + path, path.substr (1), "file:" + path.substr (1) })
+    {
+        const auto decoy = workingFolder.getChildFile (juce::String (decoyPath));
+        ASSERT_TRUE (decoy.getParentDirectory().createDirectory());
+        ASSERT_TRUE (writeUnit ("osc").moveFileTo (decoy));
+    }
+
+    const auto uri = juce::String (c.prefix + relative + c.suffix);
+
+    expectNoDialogDuring ([&]
+    {
+        EXPECT_EQ (importIntoSlot (uri, 3, kUserUnitModuleOsc), c.expected);
+        EXPECT_EQ (importThroughTheMenu (uri), c.expected);
+    });
+
+    if (c.expected == ReadErrorNoError)
+    {
+        EXPECT_EQ (slotOf (kUserUnitModuleOsc, 3).getUnitBinary(), binary);
+        EXPECT_EQ (slotOf (kUserUnitModuleOsc, 0).getUnitBinary(), binary);
+    }
+    else
+    {
+        EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 3));
         EXPECT_TRUE (isEmpty (kUserUnitModuleOsc, 0));
         EXPECT_FALSE (undoManager().canUndo());
-        ::unlink (path.c_str());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Uris, UriFormImportTest, ::testing::ValuesIn (uriFormCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 // Opening a FIFO for reading waits for a writer: on the message thread that
 // froze the program for good.
@@ -227,7 +419,7 @@ TEST_F (UnitImportTest, AFifoNamedLikeAUnitFileReadsAsAMissingFileForBothImports
     expectNoDialogDuring ([&]
     {
         EXPECT_EQ (importIntoSlot (file, 0, kUserUnitModuleOsc), ReadErrorInvalidUserUnitFile);
-        EXPECT_EQ (zarnet_application::FileAccessProcessor().importUserUnit (file), ReadErrorInvalidUserUnitFile);
+        EXPECT_EQ (importThroughTheMenu (pelto_test::fileUriOf (file)), ReadErrorInvalidUserUnitFile);
     });
 
     EXPECT_TRUE (fifo.finish()) << "the import waited for a writer of the FIFO";

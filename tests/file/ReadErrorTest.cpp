@@ -50,6 +50,6 @@ TEST(ReadErrorMessage, EveryCodeHasTheTextOfItsKey)
 
 TEST(ReadErrorMessage, ValuesOutsideTheTableGiveNoText)
 {
-    for (const int code : { -1, 30, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+    for (const int code : { -1, 35, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
         EXPECT_TRUE(getReadErrorMessage(code).isEmpty()) << code;
 }

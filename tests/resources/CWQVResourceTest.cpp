@@ -245,7 +245,7 @@ TEST(CWQVResourceTest, LookupsFromSeveralThreadsGiveTheSameTexts)
         keys.push_back(child->getTagName().toUpperCase());
         expected.push_back(child->getStringAttribute("Text"));
     }
-    ASSERT_EQ(keys.size(), 239u);
+    ASSERT_EQ(keys.size(), 244u);
 
     const auto lookUpAll = [&table, &keys] {
         std::vector<juce::String> texts;

@@ -44,7 +44,9 @@ const char* const expectedKeys[] = {
     "ReadErrorFailedToParseUserUnitManifest", "ReadErrorFailedToParseUserUnitData",
     "ReadErrorFailedToImportUserUnitData", "ReadErrorFailedToFindFreeModFXSlot",
     "ReadErrorFailedToFindFreeDelFXSlot", "ReadErrorFailedToFindFreeRevFXSlot",
-    "ReadErrorFailedToFindFreeOscSlot", "ReadErrorUserUnitFileWrongModule", "ReadErrorUnreadableFileName", "ReadErrorInvalidProgramNumber",
+    "ReadErrorFailedToFindFreeOscSlot", "ReadErrorUserUnitFileWrongModule", "ReadErrorUnreadableFileName",
+    "ReadErrorUnreadableFolderName", "ReadErrorFileOnAnotherComputer", "ReadErrorNotALocalFileAddress",
+    "ReadErrorZeroByteInFileAddress", "ReadErrorChooserCannotNameFile", "ReadErrorInvalidProgramNumber",
     "ReadErrorFavoriteDataMissing", "ReadErrorProgramDataMissing", "ReadErrorTuneScaleDataMissing",
     "ReadErrorTuneOctDataMissing", "ReadErrorScalaDataMissing", "ReadErrorPresetInformationMissing",
     "ReadErrorFailedToReadFavoriteData", "ReadErrorFailedToReadProgramBinary",
@@ -218,9 +220,9 @@ TEST_P(MessageTableFileTest, HoldsExactlyTheExpectedKeysOnceEach)
     for (auto* key : expectedKeys)
         expected.insert(juce::String(key).toLowerCase());
 
-    EXPECT_EQ(expected.size(), 239u);
+    EXPECT_EQ(expected.size(), 244u);
     EXPECT_EQ(seenIgnoringCase, expected);
-    EXPECT_EQ(keysOf(*root).size(), 239u);
+    EXPECT_EQ(keysOf(*root).size(), 244u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTables, MessageTableFileTest, ::testing::ValuesIn(tableFiles),

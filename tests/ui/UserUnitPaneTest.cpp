@@ -5,6 +5,7 @@
 #include "gui_support/GuiTestSupport.h"
 #include "preferences/PreferencesData.h"
 #include "preferences/PreferencesDataChangeBroadcaster.h"
+#include "support/FileUriOf.h"
 #include "support/MessageLoop.h"
 #include "support/TestFolder.h"
 #include "support/UnitArchiveBuilder.h"
@@ -74,7 +75,8 @@ protected:
         SlotActionFixture::TearDown();
     }
 
-    // A valid unit file of this device for the module ("osc", "modfx", ...).
+    // A valid unit file of this device for the module ("osc", "modfx", ...),
+    // by its URI as a drop gives it.
     juce::String writeUnitFile (const juce::String& fileName, const std::string& module, const std::string& name = "Test")
     {
         pelto_test::UnitManifest manifest;
@@ -83,12 +85,12 @@ protected:
 
         const auto file = folder.getFile().getChildFile (fileName);
         pelto_test::writeBytes (file, pelto_test::buildUnitArchive (manifest, 64, pelto_test::UnitArchiveBuilder::Compression::stored, true));
-        return file.getFullPathName();
+        return pelto_test::fileUriOf (file);
     }
 
-    juce::String pathInFolder (const juce::String& fileName) const
+    juce::String uriInFolder (const juce::String& fileName) const
     {
-        return folder.getFile().getChildFile (fileName).getFullPathName();
+        return pelto_test::fileUriOf (folder.getFile().getChildFile (fileName));
     }
 
     static void drop (juce::FileDragAndDropTarget& target, const juce::StringArray& files, juce::Point<int> point)
@@ -216,7 +218,7 @@ TEST_F (UserUnitPaneTest, ADeletedPaneLeavesTheOtherPanesListening)
 TEST_F (UserUnitPaneTest, SeveralFilesImportOnlyTheFirstUnitFileIntoTheRowUnderThePoint)
 {
     pane = std::make_unique<UserOscPaneComponent>();
-    const auto notes = pathInFolder ("notes.txt");
+    const auto notes = uriInFolder ("notes.txt");
     const auto first = writeUnitFile ("first.wobtalunit", "osc", "First");
     const auto second = writeUnitFile ("second.wobtalunit", "osc", "Second");
 
@@ -256,6 +258,50 @@ TEST_F (UserUnitPaneTest, AUnitOfAnotherModuleShowsTheWrongModuleAlertAndChanges
     EXPECT_EQ (liveSet().getModFXData (2).getState(), zarnet_data::kUserSlotStateEmpty);
     EXPECT_TRUE (undoManager()->getUndoDescriptions().isEmpty());
 }
+
+// A URI that names no file on this machine is refused with its message:
+// JUCE took it against the working folder, or cut it at the zero byte.
+struct RefusedUriCase
+{
+    const char* name;
+    const char* uri;
+    ReadError error;
+};
+
+void PrintTo (const RefusedUriCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const RefusedUriCase refusedUriCases[] = {
+    { "AnotherHost", "file://server/drop/a.wobtalunit", ReadErrorFileOnAnotherComputer },
+    { "ZeroByte",    "file:///drop/a%00.wobtalunit",    ReadErrorZeroByteInFileAddress },
+    { "Relative",    "drop/a.wobtalunit",               ReadErrorNotALocalFileAddress },
+};
+
+class RefusedUriDropTest : public PaneFixture, public ::testing::WithParamInterface<RefusedUriCase>
+{
+};
+
+TEST_P (RefusedUriDropTest, ShowsItsMessageAndChangesNothing)
+{
+    pane = std::make_unique<UserOscPaneComponent>();
+    juce::String message;
+    pelto_gui_test::whenDialogShows ([&message] (juce::DialogWindow& window)
+    {
+        message = findMessageText (window);
+        window.exitModalState (0);
+    });
+
+    drop (dynamic_cast<juce::FileDragAndDropTarget&> (*pane), { GetParam().uri }, pointOnRow (0));
+
+    EXPECT_EQ (message, getReadErrorMessage (GetParam().error));
+    EXPECT_EQ (liveSet().getOscData (0).getState(), zarnet_data::kUserSlotStateEmpty);
+    EXPECT_TRUE (undoManager()->getUndoDescriptions().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Uris, RefusedUriDropTest, ::testing::ValuesIn (refusedUriCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (UserUnitPaneTest, WhileAModalDialogIsUpFilesAreRefused)
 {
@@ -326,6 +372,11 @@ const InterestCase interestCases[] = {
     { "UnitExtensionNotLast",   { "/drop/a.wobtalunit.txt" },                false },
     { "NameWithoutExtension",   { "/drop/wobtalunit" },                      false },
     { "NoFiles",                {},                                          false },
+    { "UriOfAUnit",             { "file:///drop/a.wobtalunit" },             true },
+    { "NameNotInUtf8",          { "file:///drop/%83h%83%89.WobtalUnit" },    true },
+    { "EscapedExtension",       { "file:///drop/a%2Ewobtalunit" },           true },
+    { "UnitOnAnotherHost",      { "file://server/drop/a.wobtalunit" },       true },
+    { "ExtensionBeforeAZero",   { "file:///drop/a.wobtalunit%00.png" },      false },
 };
 
 void PrintTo (const InterestCase& c, std::ostream* os)
