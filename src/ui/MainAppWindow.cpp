@@ -155,7 +155,8 @@ void MainAppWindow::askForPlace()
         return;
 
     const auto scale = display->scale;
-    const auto extents = desktopWindows.requestFrameExtents (windowId).value_or (platform::DesktopWindows::Extents {});
+    const auto frame = desktopWindows.requestFrameExtents (windowId);
+    const auto extents = frame.value_or (platform::DesktopWindows::Extents {});
     const auto workArea = displays.logicalToPhysical (display->userArea, display);
 
     // Centred in logical pixels, so that the place stored comes back
@@ -167,8 +168,9 @@ void MainAppWindow::askForPlace()
 
     const auto request = ui::PlaceRequest::fit (ui::PlaceRequest::Corner { deviceCorner.x, deviceCorner.y },
                                                 toDevicePixels (windowWidth, scale), toDevicePixels (restoredHeight, scale),
-                                            toDevicePixels (minimumHeight, scale) - extents.top - extents.bottom, extents,
-                                            { workArea.getX(), workArea.getY(), workArea.getWidth(), workArea.getHeight() });
+                                                toDevicePixels (minimumHeight, scale) - extents.top - extents.bottom, frame,
+                                                { workArea.getX(), workArea.getY(), workArea.getWidth(), workArea.getHeight() },
+                                                juce::jmax (1, juce::roundToInt (scale)));
     desktopWindows.askPlace (windowId, request.client, request.gravity);
 
     const auto frameCorner = displays.physicalToLogical (juce::Point<int> (request.frame.x, request.frame.y), display);

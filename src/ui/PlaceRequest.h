@@ -2,13 +2,16 @@
 
 #include "platform/DesktopWindows.h"
 
+#include <optional>
+
 namespace ui
 {
 // Where a window asks to open, in device pixels: its frame at the corner
-// wanted, moved into the work area and shortened
-// first where it is taller, never below the least height. Where the frame's
-// size is not known, the gravity puts its far edges where the work area's
-// are, so that it still fits.
+// wanted, moved into the work area and shortened first where it is taller,
+// never below the least height. A frame moved there stands on a whole
+// logical pixel (the grid), so that the place stored comes back unchanged.
+// Where the frame's size is not known, the gravity puts its far edges where
+// the work area's are, so that it still fits.
 struct PlaceRequest
 {
     using Area = platform::DesktopWindows::Area;
@@ -22,8 +25,8 @@ struct PlaceRequest
 
     // The window's width takes in the frame's sides (as JUCE's size limits
     // do); the heights are the client area's.
-    static PlaceRequest fit (Corner wantedCorner, int windowWidth, int clientHeight,
-                             int leastClientHeight, Extents frame, Area workArea);
+    static PlaceRequest fit (Corner wantedCorner, int windowWidth, int clientHeight, int leastClientHeight,
+                             std::optional<Extents> frame, Area workArea, int grid);
 
     Area frame;  // where the frame is to stand, as far as its size is known
     Area client; // the client area asked for

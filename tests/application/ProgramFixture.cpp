@@ -47,9 +47,17 @@ ChildProgram::Environment ProgramFixture::programEnvironment (const PrivateDispl
     // libraries match only with full stacks, as in the test programs.
     const auto leakOptions = juce::SystemStats::getEnvironmentVariable ("LSAN_OPTIONS", {});
 
+    // The display scale as GNOME sets it, where JUCE reads it (gsettings),
+    // from a settings file in the home folder on any machine.
+    const auto settings = home.getFile().getChildFile (".config/glib-2.0/settings/keyfile");
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText ("[org/gnome/desktop/interface]\nscaling-factor=uint32 " + juce::String (display.getDesktop().scale) + "\n");
+
     return { { "DISPLAY", display.getName() },
              { "HOME", home.getFile().getFullPathName().toStdString() },
              { "LC_ALL", std::nullopt },
+             { "GSETTINGS_BACKEND", "keyfile" },
+             { "XDG_CONFIG_HOME", std::nullopt },
              { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
 }
 
