@@ -82,12 +82,10 @@ MainAppWindow::MainAppWindow()
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     addToDesktop();
-    // Before the window shows. Setting the icon also sends JUCE's own
-    // requests for the new window to the X server, ahead of the place asked
-    // for on the program's own connection.
-    setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));
     askForPlace();
     setVisible (true);
+
+    setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));
 
     zarnet_ui::TooltipWindowManager::getInstance()->createTooltipWindow();
 
@@ -146,7 +144,10 @@ void MainAppWindow::askForPlace()
     // Asked for once, before the window shows, in device pixels as the
     // window manager counts them: the frame's corner where it stood at the
     // last quit, the whole frame within the work area of its display. From
-    // then on the window manager and the user have the last word.
+    // then on the window manager and the user have the last word. JUCE's
+    // own first request for the new window has reached the X server before
+    // this one, on the program's own connection: JUCE reads the window's
+    // frame right after making it, which waits for the server's answer.
     const auto windowId = windowIdOf (*this);
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display = displayFor (getBounds());
