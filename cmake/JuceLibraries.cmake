@@ -113,6 +113,12 @@ pelto_juce_library(pelto_juce_core
 # Every module's headers from the patched copy where there is one, so that
 # what is compiled and what is included agree.
 target_include_directories(pelto_juce_core BEFORE PRIVATE "${PELTO_JUCE_PATCHED_DIR}")
+# A module's first patch puts its headers in front of JUCE's own, which the
+# build's dependency tracking cannot see: the list of patched modules is part
+# of every compile command, so that everything that includes JUCE is
+# compiled again when it changes.
+string(REPLACE ";" "," pelto_patched_list "${PELTO_PATCHED_JUCE_MODULES}")
+target_compile_definitions(pelto_juce_core PUBLIC "PELTO_PATCHED_JUCE_MODULES=${pelto_patched_list}")
 
 # JUCE 7.0.5 copies an empty MemoryBlock with memcpy (nullptr, nullptr, 0):
 # harmless, but UBSan would stop every test that copies an empty slot record.

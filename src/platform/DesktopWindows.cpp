@@ -5,9 +5,11 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <poll.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -45,6 +47,47 @@ std::vector<unsigned long> readProperty (Display* display, Window window, const 
         XFree (data);
 
     return values;
+}
+
+// Whether a window manager runs on the display (one announces itself on the
+// root window, and on its own window there; one that went leaves the root's
+// property behind) and answers requests for the frame of a window not yet
+// shown.
+bool offersFrameExtents (Display* display)
+{
+    const auto root = DefaultRootWindow (display);
+    const auto check = readProperty (display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+
+    if (check.size() != 1 || readProperty (display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check)
+        return false;
+
+    const auto request = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", True);
+    const auto supported = readProperty (display, root, "_NET_SUPPORTED", XA_ATOM);
+    return request != None && std::find (supported.begin(), supported.end(), request) != supported.end();
+}
+
+// The child of the root window that holds the window: the window itself, or
+// the frame a window manager put it in.
+Window topLevelAncestor (Display* display, Window window)
+{
+    for (;;)
+    {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (! XQueryTree (display, window, &root, &parent, &children, &count))
+            return None;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == root || parent == None)
+            return window;
+
+        window = parent;
+    }
 }
 
 // The parent of a process, from the fourth field of /proc/PID/stat (the
@@ -127,14 +170,91 @@ bool DesktopWindows::isMaximised (WindowId window) const
     return false;
 }
 
-bool DesktopWindows::hasWindowManager() const
+std::optional<DesktopWindows::Extents> DesktopWindows::requestFrameExtents (WindowId window) const
+{
+    if (display == nullptr || ! offersFrameExtents (display))
+        return std::nullopt;
+
+    const auto extentsAtom = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+    const auto readExtents = [&]() -> std::optional<Extents>
+    {
+        // left, right, top, bottom
+        const auto values = readProperty (display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+
+        if (values.size() != 4)
+            return std::nullopt;
+
+        return Extents { static_cast<int> (values[0]), static_cast<int> (values[1]),
+                         static_cast<int> (values[2]), static_cast<int> (values[3]) };
+    };
+
+    XSelectInput (display, window, PropertyChangeMask);
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush (display);
+
+    // The answer is the property set on the window; a late window manager
+    // is waited for a while, on property changes of the window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (1);
+    auto extents = readExtents();
+
+    while (! extents)
+    {
+        bool changed = false;
+
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            changed = changed || (event.type == PropertyNotify && event.xproperty.atom == extentsAtom);
+        }
+
+        if (! changed)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now()).count();
+            pollfd connection { ConnectionNumber (display), POLLIN, 0 };
+
+            if (left <= 0 || ::poll (&connection, 1, static_cast<int> (left)) <= 0)
+                break;
+
+            continue;
+        }
+
+        extents = readExtents();
+    }
+
+    XSelectInput (display, window, NoEventMask);
+    XFlush (display);
+    return extents;
+}
+
+void DesktopWindows::askPlace (WindowId window, Area client, Gravity gravity) const
 {
     if (display == nullptr)
-        return false;
+        return;
 
-    // A window manager that went leaves the root's property behind.
-    const auto check = readProperty (display, DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    return check.size() == 1 && readProperty (display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
+    // Whatever else the hints hold (JUCE's size limits) stays.
+    XSizeHints hints {};
+    long supplied = 0;
+
+    if (! XGetWMNormalHints (display, window, &hints, &supplied))
+        hints.flags = 0;
+
+    hints.flags |= USPosition | USSize | PWinGravity;
+    hints.x = client.x;
+    hints.y = client.y;
+    hints.width = client.width;
+    hints.height = client.height;
+    hints.win_gravity = static_cast<int> (gravity);
+    XSetWMNormalHints (display, window, &hints);
+    XMoveResizeWindow (display, window, client.x, client.y, static_cast<unsigned int> (client.width),
+                       static_cast<unsigned int> (client.height));
+    XSync (display, False);
 }
 
 std::optional<DesktopWindows::Placing> DesktopWindows::findPlacing (WindowId window) const
@@ -142,41 +262,38 @@ std::optional<DesktopWindows::Placing> DesktopWindows::findPlacing (WindowId win
     if (display == nullptr)
         return std::nullopt;
 
-    // left, right, top, bottom
-    const auto extents = readProperty (display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-    Window root = None;
+    const auto root = DefaultRootWindow (display);
+    XWindowAttributes attributes {};
     Window child = None;
     int x = 0;
     int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
 
-    XWindowAttributes attributes {};
-
-    if (extents.size() != 4
-        || ! XGetWindowAttributes (display, window, &attributes) || attributes.map_state != IsViewable
-        || ! XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth)
+    if (! XGetWindowAttributes (display, window, &attributes) || attributes.map_state != IsViewable
         || ! XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child))
         return std::nullopt;
 
-    const auto left = static_cast<int> (extents[0]);
-    const auto right = static_cast<int> (extents[1]);
-    const auto top = static_cast<int> (extents[2]);
-    const auto bottom = static_cast<int> (extents[3]);
-    const Area client { x, y, static_cast<int> (width), static_cast<int> (height) };
-    return Placing { { x - left, y - top, client.width + left + right, client.height + top + bottom }, client };
-}
+    const Area client { x, y, attributes.width, attributes.height };
 
-void DesktopWindows::place (WindowId window, int x, int y, int clientWidth, int clientHeight) const
-{
-    if (display == nullptr)
-        return;
+    // left, right, top, bottom
+    const auto extents = readProperty (display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
 
-    // With the default (north-west) gravity the window manager puts the
-    // frame's corner where the client asks to be.
-    XMoveResizeWindow (display, window, x, y, static_cast<unsigned int> (clientWidth), static_cast<unsigned int> (clientHeight));
-    XFlush (display);
+    if (extents.size() == 4)
+    {
+        const auto left = static_cast<int> (extents[0]);
+        const auto right = static_cast<int> (extents[1]);
+        const auto top = static_cast<int> (extents[2]);
+        const auto bottom = static_cast<int> (extents[3]);
+        return Placing { { x - left, y - top, client.width + left + right, client.height + top + bottom }, client };
+    }
+
+    // Without extents: the outermost window that holds the client, the
+    // window manager's frame (the window itself where nothing frames it).
+    const auto frameWindow = topLevelAncestor (display, window);
+    XWindowAttributes frame {};
+
+    if (frameWindow == None || ! XGetWindowAttributes (display, frameWindow, &frame))
+        return std::nullopt;
+
+    return Placing { { frame.x, frame.y, frame.width + 2 * frame.border_width, frame.height + 2 * frame.border_width }, client };
 }
 }

@@ -50,17 +50,39 @@ public:
     // does not track.
     bool isMaximised (WindowId window) const;
 
-    // Whether a window manager runs on the display: one announces itself
-    // on the root window, and on its own window there.
-    bool hasWindowManager() const;
+    // The window manager's frame around a window: how far it reaches past
+    // the client area on each side.
+    struct Extents
+    {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    };
 
-    // None before the window manager has framed, placed and shown the
-    // window (it maps the window last), and while it is hidden.
+    // Which corner of the frame the window manager puts where the same
+    // corner of the client area was asked to be (X's window gravity).
+    enum class Gravity
+    {
+        northWest = 1,
+        northEast = 3,
+        southWest = 7,
+        southEast = 9
+    };
+
+    // The frame the window manager will give a window not yet shown, as it
+    // tells when asked (_NET_REQUEST_FRAME_EXTENTS); none where it does not
+    // offer that, or has not answered within a second.
+    std::optional<Extents> requestFrameExtents (WindowId window) const;
+
+    // Asks for the client area at the place given, once, before the window
+    // is shown: in its size hints (as the user's own place, so that every
+    // window manager takes it) and in its geometry. The window manager then
+    // has the last word.
+    void askPlace (WindowId window, Area client, Gravity gravity) const;
+
+    // Where a window stands as the X server has it, in device pixels: the
+    // frame from _NET_FRAME_EXTENTS, or the window manager's own frame window
+    // where it sets none, or the window itself with no window manager. None
+    // while the window is not shown (not yet framed, or minimised).
     std::optional<Placing> findPlacing (WindowId window) const;
-
-    // Asks the window manager to put the frame's top left corner at x, y and
-    // give the client area the size.
-    void place (WindowId window, int x, int y, int clientWidth, int clientHeight) const;
 
 private:
     _XDisplay* display = nullptr;

@@ -8,6 +8,7 @@
 #include "resources/CWQVResource.h"
 #include "ui/MainComponent.h"
 #include "ui/ModalDialogState.h"
+#include "ui/PlaceRequest.h"
 #include "ui/TooltipWindowManager.h"
 
 namespace
@@ -35,39 +36,29 @@ bool titleBarIsOnADisplay (juce::Rectangle<int> bounds)
     return false;
 }
 
-// The work area (the screen less the desktop's panels) of the display that
-// holds most of the bounds.
-juce::Rectangle<int> workAreaFor (juce::Rectangle<int> bounds)
-{
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
-        return display->userArea;
-
-    return bounds;
-}
-
-// Moved into the area, and shortened first when taller than it; never
-// below the window's least height.
-juce::Rectangle<int> fitInto (juce::Rectangle<int> bounds, juce::Rectangle<int> area)
-{
-    const auto height = juce::jmax (MainAppWindow::minimumHeight, juce::jmin (bounds.getHeight(), area.getHeight()));
-    const auto x = juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth()));
-    const auto y = juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - height));
-    return { x, y, bounds.getWidth(), height };
-}
-
-bool operator== (const platform::DesktopWindows::Area& a, const platform::DesktopWindows::Area& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-bool operator== (const platform::DesktopWindows::Placing& a, const platform::DesktopWindows::Placing& b)
-{
-    return a.frame == b.frame && a.client == b.client;
-}
-
 platform::DesktopWindows::WindowId windowIdOf (const juce::Component& window)
 {
     return static_cast<platform::DesktopWindows::WindowId> (reinterpret_cast<juce::pointer_sized_uint> (window.getWindowHandle()));
+}
+
+const juce::Displays::Display* displayFor (juce::Rectangle<int> logicalBounds)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    if (const auto* display = displays.getDisplayForRect (logicalBounds))
+        return display;
+
+    return displays.getPrimaryDisplay();
+}
+
+int toDevicePixels (int logical, double scale)
+{
+    return juce::roundToInt (logical * scale);
+}
+
+int toLogicalPixels (int device, double scale)
+{
+    return juce::roundToInt (device / scale);
 }
 }
 
@@ -91,8 +82,8 @@ MainAppWindow::MainAppWindow()
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     addToDesktop();
+    askForPlace();
     setVisible (true);
-    startTimer (placingCheckInterval);
 
     setIcon (juce::ImageCache::getFromMemory (PeltoBinaryData::WindowIcon_png, PeltoBinaryData::WindowIcon_pngSize));
 
@@ -125,43 +116,72 @@ void MainAppWindow::restoreBounds()
     const auto* preferences = zarnet_preferences::PreferencesData::getInstance();
     const auto x = preferences->getInt ("MainWindowPositionX", -1);
     const auto y = preferences->getInt ("MainWindowPositionY", -1);
-    const auto height = juce::jlimit (minimumHeight, maximumHeight,
-                                      preferences->getInt ("MainWindowHeight", getHeight()));
+    restoredHeight = juce::jlimit (minimumHeight, maximumHeight, preferences->getInt ("MainWindowHeight", getHeight()));
 
     setResizeLimits (windowWidth, minimumHeight, windowWidth, maximumHeight);
 
     // A position left of or above the main screen (or none stored) centres
     // the window instead, and so does one whose title bar would be on no
-    // display (a monitor was unplugged): out of reach otherwise. Either way
-    // the window opens within a display's work area; the window manager's
-    // frame is not known yet and is fitted in once it shows.
-    const juce::Rectangle<int> stored (x, y, windowWidth, height);
+    // display (a monitor was unplugged): out of reach otherwise. Fitted into
+    // the work area once the frame is known (askForPlace).
+    const juce::Rectangle<int> stored (x, y, windowWidth, restoredHeight);
 
     if (x >= 0 && y >= 0 && titleBarIsOnADisplay (stored))
     {
-        const auto fitted = fitInto (stored, workAreaFor (stored));
-        setBounds (fitted);
-        lastKnownBounds = fitted;
+        restoredCorner = stored.getPosition();
+        setBounds (stored);
     }
     else
     {
-        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-        const auto area = display != nullptr ? display->userArea : juce::Rectangle<int> (windowWidth, height);
-        centreWithSize (windowWidth, fitInto (stored, area).getHeight());
-        lastKnownBounds = getBounds();
+        centreWithSize (windowWidth, restoredHeight);
     }
 
-    wantedPlace = lastKnownBounds;
+    lastKnownBounds = getBounds();
+}
+
+void MainAppWindow::askForPlace()
+{
+    // Asked for once, before the window shows, in device pixels as the
+    // window manager counts them: the frame's corner where it stood at the
+    // last quit, the whole frame within the work area of its display. From
+    // then on the window manager and the user have the last word. JUCE's
+    // own first request for the new window has reached the X server before
+    // this one, on the program's own connection: JUCE reads the window's
+    // frame right after making it, which waits for the server's answer.
+    const auto windowId = windowIdOf (*this);
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displayFor (getBounds());
+
+    if (windowId == 0 || display == nullptr)
+        return;
+
+    const auto scale = display->scale;
+    const auto frame = desktopWindows.requestFrameExtents (windowId);
+    const auto extents = frame.value_or (platform::DesktopWindows::Extents {});
+    const auto workArea = displays.logicalToPhysical (display->userArea, display);
+
+    // Centred in logical pixels, so that the place stored comes back
+    // unchanged at any scale.
+    const auto frameHeight = juce::jmin (toDevicePixels (restoredHeight, scale) + extents.top + extents.bottom, workArea.getHeight());
+    const auto corner = restoredCorner.value_or (display->userArea.getCentre()
+                                                 - juce::Point<int> (windowWidth, toLogicalPixels (frameHeight, scale)) / 2);
+    const auto deviceCorner = displays.logicalToPhysical (corner, display);
+
+    const auto request = ui::PlaceRequest::fit (ui::PlaceRequest::Corner { deviceCorner.x, deviceCorner.y },
+                                                toDevicePixels (windowWidth, scale), toDevicePixels (restoredHeight, scale),
+                                                toDevicePixels (minimumHeight, scale) - extents.top - extents.bottom, frame,
+                                                { workArea.getX(), workArea.getY(), workArea.getWidth(), workArea.getHeight() },
+                                                juce::jmax (1, juce::roundToInt (scale)));
+    desktopWindows.askPlace (windowId, request.client, request.gravity);
+
+    const auto frameCorner = displays.physicalToLogical (juce::Point<int> (request.frame.x, request.frame.y), display);
+    lastKnownBounds = { frameCorner.x, frameCorner.y, toLogicalPixels (request.client.width, scale),
+                        toLogicalPixels (request.client.height, scale) };
 }
 
 void MainAppWindow::saveBounds()
 {
-    // A quit before the window manager has answered our placing stores the
-    // place the window was being put at, as the next start puts it: not the
-    // one the window manager chose for it meanwhile, and not the place as
-    // restored, before the frame was known.
-    if (! placed && lastPlacingSeen)
-        lastKnownBounds = placeFor (*lastPlacingSeen);
+    rememberPlace();
 
     auto* preferences = zarnet_preferences::PreferencesData::getInstance();
     preferences->setInt ("MainWindowPositionX", lastKnownBounds.getX());
@@ -170,119 +190,48 @@ void MainAppWindow::saveBounds()
     preferences->setInt ("MainWindowHeight", lastKnownBounds.getHeight());
 }
 
-void MainAppWindow::rememberBounds()
+void MainAppWindow::rememberPlace()
 {
-    // Kept as the place of the window manager's frame: a new window's
-    // frame goes where it is asked to be, so the client area kept would
-    // creep by the frame's size on every start. Taken from the X server:
-    // JUCE's idea of the bounds is read at every event, also halfway through
-    // the framing (the frame's corner before it is placed).
-    //
-    // Maximised, the window keeps the place it had before, which is where
-    // it opens next time.
-    //
-    // With no window manager on the display nothing frames or moves the
-    // window: it stands where it was put.
-    if (! desktopWindows.hasWindowManager())
-    {
-        lastKnownBounds = getBounds();
-        return;
-    }
-
-    if (! placed)
-    {
-        placeFrame();
-        return;
-    }
-
+    // Read from the X server: JUCE's idea of the bounds lags behind the
+    // window manager's. Kept as the frame's corner, which is what the next
+    // start asks for. Maximised, or not shown (minimised, or not yet framed),
+    // the window keeps the place it had before, which is where it opens
+    // next time.
     const auto windowId = windowIdOf (*this);
 
     if (windowId == 0 || desktopWindows.isMaximised (windowId))
         return;
 
-    if (const auto placing = desktopWindows.findPlacing (windowId))
-        lastKnownBounds = { placing->frame.x, placing->frame.y, placing->client.width, placing->client.height };
-}
-
-juce::Rectangle<int> MainAppWindow::placeFor (const platform::DesktopWindows::Placing& placing) const
-{
-    // Fitted at the widest the frame gets: JUCE's size hints take the
-    // frame's sides off the window's width, but JUCE asks for the whole
-    // width now and then, and a request that widens a window at the
-    // screen's edge makes some window managers (openbox) push it back onto
-    // the screen, a few pixels on every start.
-    const auto sides = placing.frame.width - placing.client.width;
-    const auto topAndBottom = placing.frame.height - placing.client.height;
-    const juce::Rectangle<int> wanted (wantedPlace.getX(), wantedPlace.getY(), windowWidth + sides,
-                                       wantedPlace.getHeight() + topAndBottom);
-    const auto target = fitInto (wanted, workAreaFor (wanted));
-    return { target.getX(), target.getY(), placing.client.width, target.getHeight() - topAndBottom };
-}
-
-void MainAppWindow::placeFrame()
-{
-    // The window manager places a new window as it likes when it misses
-    // the place asked for (JUCE rewrites the size hints without it at every
-    // event), and may frame it late. Once it has shown the window, the frame
-    // is put where the window was restored to, within the work area, or the
-    // title bar or the bottom edge would be out of reach.
-    const auto windowId = windowIdOf (*this);
-    const auto placing = windowId != 0 && isShowing() ? desktopWindows.findPlacing (windowId) : std::nullopt;
+    const auto placing = desktopWindows.findPlacing (windowId);
 
     if (! placing)
         return;
 
-    lastPlacingSeen = placing;
-    const auto target = placeFor (*placing);
-    const auto standsThere = placing->frame.x == target.getX() && placing->frame.y == target.getY()
-                          && placing->client.height == target.getHeight();
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Point<int> deviceCorner (placing->frame.x, placing->frame.y);
+    const auto* display = displays.getDisplayForPoint (deviceCorner, true);
 
-    if (! standsThere && placingAtRequest && *placingAtRequest == *placing)
-        return; // not answered yet
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
 
-    // JUCE moves the window to the bounds it last read when it paints
-    // without a back buffer (its first paint), and reads them only at the
-    // window manager's events: until JUCE has them where the window stands,
-    // such a move would take the window back to a place it passed through.
-    if (standsThere && getBounds().getPosition() != juce::Point<int> (placing->client.x, placing->client.y))
+    if (display == nullptr)
         return;
 
-    if (standsThere || placeRequests == maximumPlaceRequests)
-    {
-        placed = true;
-        lastKnownBounds = { placing->frame.x, placing->frame.y, placing->client.width, placing->client.height };
-        startTimer (bufferKeepingInterval);
-        return;
-    }
-
-    ++placeRequests;
-    placingAtRequest = placing;
-    desktopWindows.place (windowId, target.getX(), target.getY(), placing->client.width, target.getHeight());
-}
-
-void MainAppWindow::timerCallback()
-{
-    // JUCE's Linux peer drops its back buffer after three idle seconds, and
-    // the paint that makes a new one moves the window to the place last
-    // read from the window manager. Coming back from minimised, that is
-    // where the restore animation began (a corner of the screen), not where
-    // the window stands. Painting one pixel now and then keeps the buffer.
-    repaint (0, 0, 1, 1);
-
-    if (! placed)
-        placeFrame();
+    const auto corner = displays.physicalToLogical (deviceCorner, display);
+    lastKnownBounds = { corner.x, corner.y, toLogicalPixels (placing->client.width, display->scale),
+                        toLogicalPixels (placing->client.height, display->scale) };
 }
 
 void MainAppWindow::resized()
 {
     juce::DocumentWindow::resized();
-    rememberBounds();
+    rememberPlace();
 }
 
 void MainAppWindow::moved()
 {
     juce::DocumentWindow::moved();
-    rememberBounds();
+    rememberPlace();
 }
 
 void MainAppWindow::closeButtonPressed()

@@ -9,13 +9,14 @@
 #include "ui/DialogsInFront.h"
 #include "ui/QueuedXEventDispatcher.h"
 
+#include <optional>
+
 // The program's one top-level window: always 720 pixels wide, 280 to 1400
 // high. Keeps its title in step with the modified flag, remembers its bounds
 // in the preferences, and turns its close button into a quit request.
 class MainAppWindow : public juce::DocumentWindow,
                       public application::DataEditStatusListener,
-                      public application::LastSavedFileStatusListener,
-                      private juce::Timer
+                      public application::LastSavedFileStatusListener
 {
 public:
     static constexpr int windowWidth = 720;
@@ -36,38 +37,18 @@ public:
 
 private:
     void restoreBounds();
+    void askForPlace();
     void saveBounds();
-    void rememberBounds();
-    void placeFrame();
-    // Where the frame is to stand (its top left corner) and the client
-    // area's size there: the restored place, fitted in the work area.
-    juce::Rectangle<int> placeFor (const platform::DesktopWindows::Placing& placing) const;
-    void timerCallback() override;
+    void rememberPlace();
 
-    // The place last confirmed by the window manager: its frame's top left
-    // corner and the client area's size.
+    // Where the window last stood while shown and not maximised, in JUCE's
+    // logical pixels: its frame's top left corner and the client area's
+    // size. Until the window manager has shown it, the place asked for.
     juce::Rectangle<int> lastKnownBounds;
-    // Where the window is to open, as restored: its frame's top left corner
-    // and the client area's height.
-    juce::Rectangle<int> wantedPlace;
-    // Until the window manager has framed and shown the window, and it stands
-    // where it was asked to, the places it passes through are not the
-    // window's; they are not kept. Settled on the window manager's answers,
-    // however long it takes: checked on every move, and often while waiting,
-    // then the timer only keeps JUCE's back buffer.
-    bool placed = false;
-    static constexpr int placingCheckInterval = 50;
-    static constexpr int bufferKeepingInterval = 2000;
-    // The window manager answers a request of ours, or one of JUCE's sent
-    // before the window was framed, by moving the frame; a request is sent
-    // again only then, and a few times at most: a window manager that keeps
-    // its own place has the last word.
-    static constexpr int maximumPlaceRequests = 5;
-    int placeRequests = 0;
-    std::optional<platform::DesktopWindows::Placing> placingAtRequest;
-    // The window's place as last seen while it was being placed: what a
-    // quit before the end of the placing stores is worked out from it.
-    std::optional<platform::DesktopWindows::Placing> lastPlacingSeen;
+    // The place restored (its frame's corner), none where the window is
+    // centred; and the client area's height.
+    std::optional<juce::Point<int>> restoredCorner;
+    int restoredHeight = 0;
     zarnet_ui::DefaultLookAndFeel lookAndFeel;
     platform::DesktopWindows desktopWindows;
     ui::DialogsInFront dialogsInFront { *this, desktopWindows };

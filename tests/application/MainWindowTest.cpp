@@ -166,15 +166,18 @@ TEST_P (MainWindowBoundsTest, RestoresTheStoredBoundsWithinTheLimits)
     storeBounds (stored.x, stored.y, stored.width, stored.height);
 
     startApplication();
-    const auto bounds = window().getBounds();
 
-    EXPECT_EQ (bounds.getWidth(), 720);
-    EXPECT_EQ (bounds.getHeight(), stored.expectedHeight);
+    const auto placed = [&stored] (juce::Rectangle<int> bounds)
+    {
+        return bounds.getWidth() == 720 && bounds.getHeight() == stored.expectedHeight
+            && (stored.expectedPosition ? bounds.getPosition() == *stored.expectedPosition
+                                        : bounds.getCentre().getDistanceFrom (window().getParentMonitorArea().getCentre()) <= 1);
+    };
 
-    if (stored.expectedPosition)
-        EXPECT_EQ (bounds.getPosition(), *stored.expectedPosition);
-    else
-        EXPECT_LE (bounds.getCentre().getDistanceFrom (window().getParentMonitorArea().getCentre()), 1) << bounds.toString();
+    // The place is asked of the X server before the window shows; JUCE
+    // learns it from the server's answer.
+    pelto_test::pumpMessagesUntil ([&] { return placed (window().getBounds()); });
+    EXPECT_TRUE (placed (window().getBounds())) << window().getBounds().toString();
 }
 
 INSTANTIATE_TEST_SUITE_P (Stored, MainWindowBoundsTest,

@@ -47,11 +47,23 @@ ChildProgram::Environment ProgramFixture::programEnvironment (const PrivateDispl
     // In a sanitizer build the leak check's suppressions of system
     // libraries match only with full stacks, as in the test programs.
     const auto leakOptions = juce::SystemStats::getEnvironmentVariable ("LSAN_OPTIONS", {});
+    ChildProgram::Environment environment { { "DISPLAY", display.getName() },
+                                            { "HOME", home.getFile().getFullPathName().toStdString() },
+                                            { "LC_ALL", std::nullopt },
+                                            { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
 
-    return { { "DISPLAY", display.getName() },
-             { "HOME", home.getFile().getFullPathName().toStdString() },
-             { "LC_ALL", std::nullopt },
-             { "LSAN_OPTIONS", (leakOptions + ":fast_unwind_on_malloc=0").toStdString() } };
+    // The display scale as GNOME sets it, where JUCE reads it (gsettings),
+    // from a settings file in the home folder on any machine.
+    if (const auto scale = display.getDesktop().scale; scale != 1)
+    {
+        const auto settings = home.getFile().getChildFile (".config/glib-2.0/settings/keyfile");
+        settings.getParentDirectory().createDirectory();
+        settings.replaceWithText ("[org/gnome/desktop/interface]\nscaling-factor=uint32 " + juce::String (scale) + "\n");
+        environment["GSETTINGS_BACKEND"] = "keyfile";
+        environment["XDG_CONFIG_HOME"] = std::nullopt;
+    }
+
+    return environment;
 }
 
 std::vector<std::string> ProgramFixture::onAMachineOfItsOwn (std::vector<std::string> command)

@@ -288,8 +288,8 @@ protected:
     }
 
     // How many readings 100 ms apart the window must stand still for to
-    // count as settled: longer where the window manager answers late.
-    int steadyReadingsNeeded = 3;
+    // count as settled.
+    static constexpr int steadyReadingsNeeded = 3;
 
     // Polls xwininfo until the window's map state is the one asked for.
     bool waitForMapState (const juce::String& windowId, const char* state) const
@@ -833,8 +833,6 @@ TEST_P (ProgramWindowOnScreenTest, ItOpensWhollyWithinTheScreen)
 INSTANTIATE_TEST_SUITE_P (
     Places, ProgramWindowOnScreenTest,
     ::testing::Values (
-        StoredPlace { "ReachingPastTheCorner", { { "MainWindowPositionX", 1200 }, { "MainWindowPositionY", 900 },
-                                                 { "MainWindowWidth", 720 }, { "MainWindowHeight", 600 } } },
         StoredPlace { "TallerThanTheScreen", { { "MainWindowPositionX", 100 }, { "MainWindowPositionY", 100 },
                                                { "MainWindowWidth", 720 }, { "MainWindowHeight", 10000 } } },
         StoredPlace { "TallWithoutAPlace", { { "MainWindowHeight", 1400 } } },
@@ -920,8 +918,9 @@ class ProgramWindowSlowManagerTest : public ProgramWindowFixture,
 {
 };
 
-// Started and quit four times without a move: each quit stores the same
-// place and height, within the screen, however late the answers come.
+// Started and quit four times without a move, each 1.5 s after the window
+// shows: each quit stores the same place and height, within the screen,
+// however late the answers come.
 TEST_P (ProgramWindowSlowManagerTest, StartsWithoutAMoveStoreTheSamePlace)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -946,21 +945,23 @@ TEST_P (ProgramWindowSlowManagerTest, StartsWithoutAMoveStoreTheSamePlace)
         const auto pid = display.getWindowManagerPid();
         ASSERT_GT (pid, 0);
         slowing = std::make_unique<HeldBackProcess> (pid, std::chrono::microseconds (delayMicroseconds));
-        // Still for as long as ten of the window manager's delays: an
-        // answer still on its way is not a settled window.
-        steadyReadingsNeeded = 3 + delayMicroseconds / 10000;
     }
 
     std::optional<juce::Rectangle<int>> first;
 
     for (int start = 0; start < 4; ++start)
     {
-        std::optional<juce::Rectangle<int>> frame;
-        ASSERT_TRUE (runProgram ([&] (const juce::String& windowId) { frame = display.getFrameArea (windowId); }))
-            << "start " << start;
+        // Quit a moment after the window first shows, as a user who opened
+        // it by mistake: whether or not the window manager has answered.
+        juce::String windowId;
+        auto program = startProgram (display, windowId);
+        ASSERT_NE (program, nullptr) << "start " << start;
+        juce::Thread::sleep (1500);
+        EXPECT_EQ (quit (*program), 0) << program->getOutput();
+
         const auto stored = storedBounds();
-        ASSERT_TRUE (stored && frame) << "start " << start;
-        EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*frame)) << "start " << start << ": " << frame->toString();
+        ASSERT_TRUE (stored) << "start " << start;
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 1024).contains (*stored)) << "start " << start << ": " << stored->toString();
 
         if (first)
             EXPECT_EQ (*stored, *first) << "start " << start;

@@ -341,10 +341,16 @@ TEST_F (StartupTest, OutOfRangePreferencesStartACentredWindowWithTheTallestRows)
     pelto_test::dispatchPendingMessages();
 
     auto* window = zarnet_ui::MainWindowManager::getInstance()->getMainWindow();
-    const auto bounds = window->getBounds();
-    // As tall as the window may be, or as the screen's work area lets it.
-    EXPECT_EQ (bounds.getHeight(), juce::jmin (1400, window->getParentMonitorArea().getHeight()));
-    EXPECT_LE (bounds.getCentre().getDistanceFrom (window->getParentMonitorArea().getCentre()), 1) << bounds.toString();
+    // As tall as the window may be, or as the screen's work area lets it,
+    // once JUCE has the place from the X server's answer.
+    const auto placed = [window]
+    {
+        const auto bounds = window->getBounds();
+        return bounds.getHeight() == juce::jmin (1400, window->getParentMonitorArea().getHeight())
+            && bounds.getCentre().getDistanceFrom (window->getParentMonitorArea().getCentre()) <= 1;
+    };
+    pelto_test::pumpMessagesUntil (placed);
+    EXPECT_TRUE (placed()) << window->getBounds().toString();
 
     auto& tabs = *dynamic_cast<MainComponent&> (*window->getContentComponent()).getTabbedComponent();
 

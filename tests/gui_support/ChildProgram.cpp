@@ -6,6 +6,11 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 extern char** environ;
 
@@ -32,6 +37,23 @@ std::vector<std::string> makeEnvironment (const ChildProgram::Environment& chang
             entries.push_back (variable + "=" + *value);
 
     return entries;
+}
+
+// Whether a client (a window manager) has the root window's children
+// redirected to itself: the server tells every client which events any of
+// them selected, so asking takes nothing from the window manager.
+bool redirectsTopLevelWindows (const std::string& display)
+{
+    std::unique_ptr<xcb_connection_t, void (*) (xcb_connection_t*)> connection (xcb_connect (display.c_str(), nullptr), xcb_disconnect);
+
+    if (xcb_connection_has_error (connection.get()) != 0)
+        return false;
+
+    const auto root = xcb_setup_roots_iterator (xcb_get_setup (connection.get())).data->root;
+    std::unique_ptr<xcb_get_window_attributes_reply_t, void (*) (void*)> attributes (
+        xcb_get_window_attributes_reply (connection.get(), xcb_get_window_attributes (connection.get(), root), nullptr), std::free);
+
+    return attributes != nullptr && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
 }
 
 std::vector<char*> pointersTo (std::vector<std::string>& texts)
@@ -152,20 +174,35 @@ std::optional<juce::String> ChildProgram::run (const std::vector<std::string>& a
 }
 
 PrivateDisplay::PrivateDisplay (bool withWindowManager)
+    : PrivateDisplay (Desktop { withWindowManager ? "openbox" : "none" })
+{
+}
+
+PrivateDisplay::PrivateDisplay (const Desktop& desktopToRun)
+    : desktop (desktopToRun)
+{
+    if (startDesktop())
+        return;
+
+    name.clear();
+}
+
+bool PrivateDisplay::startDesktop()
 {
     int ends[2];
 
     if (::pipe2 (ends, O_CLOEXEC) != 0)
-        return;
+        return false;
 
     // Xvfb picks a free display number and writes it into the pipe. The
     // write end must survive exec, so it is duplicated without CLOEXEC.
     const auto writeEnd = ::fcntl (ends[1], F_DUPFD, 3);
+    const auto screen = std::to_string (desktop.screenWidth) + "x" + std::to_string (desktop.screenHeight) + "x24";
     // Without -noreset the server starts over whenever its last client
     // leaves: a client that connects right then (the window manager after
     // the first probe) is refused.
     server = std::make_unique<ChildProgram> (std::vector<std::string> { "Xvfb", "-displayfd", std::to_string (writeEnd),
-                                                                        "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                                                        "-screen", "0", screen, "-nolisten", "tcp",
                                                                         "-noreset" },
                                              ChildProgram::Environment {}, writeEnd);
     ::close (writeEnd);
@@ -187,41 +224,76 @@ PrivateDisplay::PrivateDisplay (bool withWindowManager)
     ::close (ends[0]);
 
     if (number.empty())
-        return;
+        return false;
 
-    const auto display = ":" + number;
+    name = ":" + number;
     const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-    // Taking connections once a client gets through.
-    while (! ChildProgram::run ({ "xdpyinfo" }, { { "DISPLAY", display } }))
+    const auto waitFor = [deadline] (const std::function<bool()>& condition)
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return;
-
-        juce::Thread::sleep (50);
-    }
-
-    if (withWindowManager)
-    {
-        windowManager = std::make_unique<ChildProgram> (std::vector<std::string> { "openbox", "--sm-disable" },
-                                                        ChildProgram::Environment { { "DISPLAY", display } });
-
-        // Up once it announces itself on the root window.
-        while (! ChildProgram::run ({ "wmctrl", "-m" }, { { "DISPLAY", display } }))
+        while (! condition())
         {
             if (juce::Time::getMillisecondCounter() > deadline)
-                return;
+                return false;
 
             juce::Thread::sleep (50);
         }
+
+        return true;
+    };
+
+    // Taking connections once a client gets through.
+    if (! waitFor ([this] { return runTool ({ "xdpyinfo" }).has_value(); }))
+        return false;
+
+    if (desktop.windowManager != "none")
+    {
+        auto command = desktop.windowManager == "openbox" ? std::vector<std::string> { "openbox", "--sm-disable" }
+                                                          : std::vector<std::string> { desktop.windowManager };
+        windowManager = std::make_unique<ChildProgram> (command, ChildProgram::Environment { { "DISPLAY", name } });
+
+        // Up once it redirects the root window's children to itself (twm
+        // announces itself no other way), and once one that follows the
+        // desktop conventions has announced itself there.
+        if (! waitFor ([this] { return redirectsTopLevelWindows (name); })
+            || (desktop.windowManager != "twm" && ! waitFor ([this] { return runTool ({ "wmctrl", "-m" }).has_value(); })))
+            return false;
     }
 
-    name = display;
+    if (desktop.panel)
+    {
+        panelSettings.getFile().replaceWithText ("panel_position = bottom center horizontal\n"
+                                                 "panel_size = 100% " + juce::String (30 * desktop.scale) + "\n"
+                                                 "strut_policy = follow_size\n"
+                                                 "panel_items = T\n");
+        panel = std::make_unique<ChildProgram> (std::vector<std::string> { "tint2", "-c", panelSettings.getFile().getFullPathName().toStdString() },
+                                                ChildProgram::Environment { { "DISPLAY", name } });
+
+        // Up once the window manager keeps windows off it.
+        if (! waitFor ([this] { return getWorkArea().getBottom() == desktop.screenHeight - 30 * desktop.scale; }))
+            return false;
+    }
+
+    return true;
+}
+
+juce::Rectangle<int> PrivateDisplay::getWorkArea() const
+{
+    // "_NET_WORKAREA(CARDINAL) = 0, 0, 1280, 994, ..."
+    if (const auto property = runTool ({ "xprop", "-root", "_NET_WORKAREA" }); property && property->contains ("="))
+    {
+        const auto values = juce::StringArray::fromTokens (property->fromFirstOccurrenceOf ("=", false, false), ",", {});
+
+        if (values.size() >= 4)
+            return { values[0].trim().getIntValue(), values[1].trim().getIntValue(),
+                     values[2].trim().getIntValue(), values[3].trim().getIntValue() };
+    }
+
+    return { desktop.screenWidth, desktop.screenHeight };
 }
 
 PrivateDisplay::~PrivateDisplay()
 {
-    for (auto* program : { windowManager.get(), server.get() })
+    for (auto* program : { panel.get(), windowManager.get(), server.get() })
     {
         if (program != nullptr && program->sendSignal (SIGTERM))
             program->waitForExit (10000);
@@ -234,13 +306,16 @@ std::optional<juce::String> PrivateDisplay::runTool (std::vector<std::string> ar
 }
 
 std::optional<juce::String> PrivateDisplay::waitForWindow (const std::string& titlePattern, int timeoutMilliseconds,
-                                                           const std::string& field) const
+                                                           const std::string& field, bool onlyVisible) const
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
 
     for (;;)
     {
-        if (const auto found = runTool ({ "xdotool", "search", "--onlyvisible", field, titlePattern }))
+        auto search = onlyVisible ? std::vector<std::string> { "xdotool", "search", "--onlyvisible", field, titlePattern }
+                                  : std::vector<std::string> { "xdotool", "search", field, titlePattern };
+
+        if (const auto found = runTool (search))
             if (const auto first = found->upToFirstOccurrenceOf ("\n", false, false).trim(); first.isNotEmpty())
                 return first;
 
@@ -283,6 +358,41 @@ std::optional<juce::Rectangle<int>> PrivateDisplay::getFrameArea (const juce::St
 
     return juce::BorderSize<int> (values[2].trim().getIntValue(), values[0].trim().getIntValue(),
                                   values[3].trim().getIntValue(), values[1].trim().getIntValue()).addedTo (*area);
+}
+
+std::optional<juce::Rectangle<int>> PrivateDisplay::getOuterFrameArea (const juce::String& windowId) const
+{
+    if (const auto frame = getFrameArea (windowId))
+        return frame;
+
+    // Up to the child of the root window that holds the client.
+    auto window = windowId;
+
+    for (;;)
+    {
+        const auto tree = runTool ({ "xwininfo", "-children", "-id", window.toStdString() });
+
+        if (! tree)
+            return std::nullopt;
+
+        // "  Parent window id: 0x400005 (has no name)", or "... (the root window) ..."
+        const auto parentLine = tree->fromFirstOccurrenceOf ("Parent window id:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+
+        if (parentLine.contains ("(the root window)"))
+            break;
+
+        window = juce::String (parentLine.trim().upToFirstOccurrenceOf (" ", false, false).getHexValue64());
+    }
+
+    const auto area = getWindowArea (window);
+    const auto info = runTool ({ "xwininfo", "-id", window.toStdString() });
+
+    if (! area || ! info)
+        return std::nullopt;
+
+    // xwininfo gives the corner outside the border, and the size within.
+    const auto border = info->fromFirstOccurrenceOf ("Border width:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim().getIntValue();
+    return area->withSize (area->getWidth() + 2 * border, area->getHeight() + 2 * border);
 }
 
 std::optional<juce::Point<int>> PrivateDisplay::getFrameOrigin (const juce::String& windowId) const

@@ -53,14 +53,35 @@ private:
 // which JUCE's native file chooser changes for good.
 juce::File getTestProgramFile();
 
-// An X server of its own (Xvfb, 1280 x 1024), optionally with a window
-// manager (openbox), on a display number the server picks itself: tests that
-// run at the same time never share it.
+// What a desktop runs on its X server: a window manager ("none" for none), a
+// 30-pixel panel at the bottom (tint2) that the window manager keeps windows
+// off, and the display scale that GNOME would set (JUCE reads it through
+// gsettings), on a screen of the size given in device pixels.
+struct Desktop
+{
+    std::string windowManager = "openbox";
+    bool panel = false;
+    int scale = 1;
+    int screenWidth = 1280;
+    int screenHeight = 1024;
+};
+
+// An X server of its own (Xvfb) with the desktop asked for, on a display
+// number the server picks itself: tests that run at the same time never
+// share it.
 class PrivateDisplay
 {
 public:
+    // With openbox, or with nothing but the server.
     explicit PrivateDisplay (bool withWindowManager);
+    explicit PrivateDisplay (const Desktop& desktop);
     ~PrivateDisplay();
+
+    const Desktop& getDesktop() const { return desktop; }
+
+    // The work area the window manager leaves (_NET_WORKAREA), or the whole
+    // screen, in device pixels.
+    juce::Rectangle<int> getWorkArea() const;
 
     // Empty when the server or the window manager did not come up.
     const std::string& getName() const { return name; }
@@ -69,10 +90,11 @@ public:
     std::optional<juce::String> runTool (std::vector<std::string> arguments) const;
 
     // The X window that holds a title matching the pattern (xdotool's
-    // regular expression), polled until one is visible or the time-out;
-    // "--class" as the field matches the window's class instead.
+    // regular expression), polled until one is there (and shown, unless
+    // asked otherwise) or the time-out; "--class" as the field matches the
+    // window's class instead.
     std::optional<juce::String> waitForWindow (const std::string& titlePattern, int timeoutMilliseconds = 20000,
-                                               const std::string& field = "--name") const;
+                                               const std::string& field = "--name", bool onlyVisible = true) const;
 
     // The window's client area in screen coordinates (xwininfo).
     std::optional<juce::Rectangle<int>> getWindowArea (const juce::String& windowId) const;
@@ -82,8 +104,12 @@ public:
     std::optional<juce::Point<int>> getFrameOrigin (const juce::String& windowId) const;
 
     // The whole of the window manager's frame around the window, title bar
-    // and borders included.
+    // and borders included (_NET_FRAME_EXTENTS).
     std::optional<juce::Rectangle<int>> getFrameArea (const juce::String& windowId) const;
+
+    // The frame as above, or where the window manager sets no extents, its
+    // own window around the client (the client itself with none).
+    std::optional<juce::Rectangle<int>> getOuterFrameArea (const juce::String& windowId) const;
 
     // The managed windows from the bottom of the stack to its top.
     juce::StringArray getStackingOrder() const;
@@ -92,8 +118,13 @@ public:
     pid_t getWindowManagerPid() const { return windowManager != nullptr ? windowManager->getPid() : -1; }
 
 private:
+    bool startDesktop();
+
+    Desktop desktop;
+    juce::TemporaryFile panelSettings { ".tint2rc" };
     std::unique_ptr<ChildProgram> server;
     std::unique_ptr<ChildProgram> windowManager;
+    std::unique_ptr<ChildProgram> panel;
     std::string name;
 };
 }
