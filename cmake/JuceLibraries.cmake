@@ -73,6 +73,8 @@ foreach(module IN LISTS pelto_patched_modules)
 
     file(GLOB_RECURSE staged_files RELATIVE "${staging}" "${staging}/*")
     foreach(staged_file IN LISTS staged_files)
+        get_filename_component(staged_folder "${PELTO_JUCE_PATCHED_DIR}/${module}/${staged_file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${staged_folder}")
         file(COPY_FILE "${staging}/${staged_file}" "${PELTO_JUCE_PATCHED_DIR}/${module}/${staged_file}" ONLY_IF_DIFFERENT)
     endforeach()
     file(REMOVE_RECURSE "${staging}")
