@@ -13,7 +13,6 @@ namespace
 {
 QuitRequestRecorder* recorder = nullptr;
 bool quitQuestionUp = false;
-bool quitMade = false;
 }
 
 void quitApplication()
@@ -24,13 +23,7 @@ void quitApplication()
         return;
     }
 
-    quitMade = true;
-
-    // On X11 a quit made in the call chain that a nested modal loop has just
-    // left stays unseen until some later event wakes the loop. The timer
-    // thread's message is such an event, so the quit made from it ends the
-    // loop at once.
-    juce::Timer::callAfterDelay (1, [] { juce::JUCEApplicationBase::quit(); });
+    juce::JUCEApplicationBase::quit();
 }
 
 bool quitIfConfirmed()
@@ -53,7 +46,11 @@ bool isQuitQuestionUp()
 
 bool isQuitUnderWay()
 {
-    return recorder != nullptr ? recorder->getNumQuitRequests() > 0 : quitMade;
+    if (recorder != nullptr)
+        return recorder->getNumQuitRequests() > 0;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
 }
 
 QuitRequestRecorder::QuitRequestRecorder()

@@ -2,8 +2,7 @@
 
 namespace zarnet_application
 {
-// Ends the message loop, also when called right after a nested modal loop
-// has returned.
+// Ends the message loop.
 void quitApplication();
 
 // The quit path of the menu command and of the window's close button: asks
