@@ -38,22 +38,6 @@ class ProgramChooserLocaleTest : public pelto_program_test::PrivateTmpFixture,
                                  public ::testing::WithParamInterface<ChooserLocaleCase>
 {
 protected:
-    // Polls until the condition holds or the bound passes.
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (100);
-        }
-
-        return false;
-    }
-
     PrivateDisplay display { true };
 };
 

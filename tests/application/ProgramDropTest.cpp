@@ -97,22 +97,6 @@ protected:
                                                                static_cast<std::streamsize> (archive.getSize()));
     }
 
-    // Polls until the condition holds or the bound passes.
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (100);
-        }
-
-        return false;
-    }
-
     PrivateDisplay display { true };
 };
 

@@ -137,6 +137,21 @@ std::unique_ptr<ChildProgram> ProgramFixture::startProgram (const PrivateDisplay
     return nullptr;
 }
 
+bool ProgramFixture::waitFor (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + exitBound;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (condition())
+            return true;
+
+        juce::Thread::sleep (100);
+    }
+
+    return false;
+}
+
 std::optional<int> ProgramFixture::quit (ChildProgram& program)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + exitBound;

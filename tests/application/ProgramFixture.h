@@ -61,6 +61,9 @@ protected:
     // asked again until it is taken. The exit code, or nothing on a hang.
     static std::optional<int> quit (pelto_gui_test::ChildProgram& program);
 
+    // Polls until the condition holds or the bound for a hung program passes.
+    static bool waitFor (const std::function<bool()>& condition);
+
     // The program with the calls that save a file logged and the injection
     // made (as "inject=fsync:delay_enter=3000000", each fsync held for 3 s
     // before it runs): one log per thread in traces, so that no other
